@@ -1,0 +1,76 @@
+#include "flow/level_roll.h"
+
+#include "flow/program_state.h"
+#include "screen/random_source.h"
+#include "screen/screen.h"
+
+int ItemCount = 0;
+
+namespace {
+
+int LevelColumn(int level) { return 20 + 4 * ((level - 1) / 2); }
+int LevelRow(int level) { return level % 2 == 1 ? 14 : 15; }
+
+}  // namespace
+
+void LevelPickerPass() {
+    SetColours(15, 0);
+    MoveCursor(27, 12);
+    PutText("Please Select your Level:");
+    EndLine();
+    MoveCursor(20, 14);
+    PutText(" 1   3   5   7   9   11  13  15  17  19 ");
+    EndLine();
+    MoveCursor(20, 15);
+    PutText(" 2   4   6   8   10  12  14  16  18  20 ");
+    EndLine();
+    DrawFooter();
+
+    SetColours(15, 4);
+    MoveCursor(LevelColumn(Level), LevelRow(Level));
+    Text label = MakeText(" ");
+    AppendNumber(label, Level);
+    AppendText(label, " ");
+    PutText(label);
+    EndLine();
+
+    LastKey = ReadKeyCode();
+    if (LastKey == 72) Level = Level == 1 ? 20 : Level - 1;
+    if (LastKey == 80) Level = Level == 20 ? 1 : Level + 1;
+    if (LastKey == 75 && Level > 2) Level -= 2;
+    if (LastKey == 77 && Level < 19) Level += 2;
+}
+
+void RollItemCount() {
+    ItemCount = 0;
+    SetColours(15, 0);
+    for (int i = 1; i <= Level; ++i) {
+        int chance = 10 * i;
+        int roll = RandomBelow(100) + 1;
+        if (roll <= chance) ++ItemCount;
+
+        SetColours(12, Background);
+        MoveCursor(30, 13);
+        PutText("Calculating Eldri Items");
+        EndLine();
+        SetColours(12, Background);
+        MoveCursor(30, 14);
+        PutText("    for Level ");
+        PutNumber(Level);
+        PutText(" PC");
+        EndLine();
+        SetColours(15, 0);
+        MoveCursor(32, 16);
+        PutText("# of Eldri Items: ");
+        PutNumber(ItemCount);
+        EndLine();
+        Pause(200);
+    }
+    MoveCursor(28, 18);
+    PutText("Your PC has ");
+    PutNumber(ItemCount);
+    PutText(" Eldri Items !");
+    EndLine();
+    TypeText(75, 23, "<CR>", 15, 0, 30, 0);
+    LastKey = ReadChar();
+}

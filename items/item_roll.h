@@ -1,0 +1,22 @@
+// The random item roll: a table, a line and a bonus by dice, one line of text as a result.
+#pragma once
+
+#include "screen/text.h"
+
+extern int TableNumber;
+extern Text TableText;      // TableNumber in decimal; "0" after a redirection
+extern Text TableFileName;
+extern Text ModifierA;      // bonus suffix for armour (table 23)
+extern Text ModifierB;      // bonus suffix for weapons (tables 25 and 26)
+extern int LineNumber;
+// The text of the last generated item.
+extern Text ItemText;
+
+// The table a d100 roll chooses; makes the further draw where the table needs one.
+int ChooseTable(int roll);
+// The bonus suffix a d20 roll gives.
+Text ChooseModifier(int roll);
+// One random item into ItemText.
+void RollItem();
+// The roll from the chosen table on: suffixes, line, redirection, reading, suffix.
+void RollItemFromTable(int tableNumber);

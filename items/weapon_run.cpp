@@ -1,0 +1,3 @@
+#include "items/weapon_run.h"
+
+void IntelligentWeaponRun() {}

@@ -1,0 +1,184 @@
+#include "platform/key_decoder.h"
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr int Extended(int scan) { return KeyExtended + scan; }
+
+// The scan code for a CSI sequence ending in `final`, or 0 where it is not a key of the
+// table (modified keys among them: those are swallowed whole).
+int CsiKey(const KeyDecoder& d, char final) {
+    if (d.overlong) return 0;
+    int number = 0;
+    bool hasNumber = false;
+    for (int i = 0; i < d.parameterCount; ++i) {
+        char c = d.parameters[i];
+        if (c < '0' || c > '9') return 0;  // ';' (modifiers), private markers, intermediates
+        number = number * 10 + (c - '0');
+        if (number > 999) return 0;
+        hasNumber = true;
+    }
+    if (final == '~') {
+        if (!hasNumber) return 0;
+        switch (number) {
+            case 1: case 7: return 71;
+            case 4: case 8: return 79;
+            case 2: return 82;
+            case 3: return 83;
+            case 5: return 73;
+            case 6: return 81;
+            case 11: case 12: case 13: case 14: return 59 + (number - 11);
+            case 15: return 63;
+            case 17: case 18: case 19: case 20: case 21: return 64 + (number - 17);
+            default: return 0;
+        }
+    }
+    if (hasNumber && number != 1) return 0;
+    switch (final) {
+        case 'A': return 72;
+        case 'B': return 80;
+        case 'C': return 77;
+        case 'D': return 75;
+        case 'H': return 71;
+        case 'F': return 79;
+        default: return 0;
+    }
+}
+
+int Ss3Key(char final) {
+    switch (final) {
+        case 'A': return 72;
+        case 'B': return 80;
+        case 'C': return 77;
+        case 'D': return 75;
+        case 'H': return 71;
+        case 'F': return 79;
+        case 'P': return 59;
+        case 'Q': return 60;
+        case 'R': return 61;
+        case 'S': return 62;
+        default: return 0;
+    }
+}
+
+// A byte met outside any sequence.
+int GroundByte(KeyDecoder& d, std::uint8_t byte, int* keys) {
+    switch (byte) {
+        case 0x1B: d.mode = KeyDecoder::Escape; return 0;
+        case 0x03: keys[0] = KeyBreak; return 1;
+        case 0x1A: keys[0] = KeySuspend; return 1;
+        case 0x7F: case 0x08: keys[0] = 8; return 1;
+        case 0x00: return 0;  // a plain 0 would read as the start of an extended key
+        default: break;
+    }
+    if (byte < 0x80) {
+        keys[0] = byte;
+        return 1;
+    }
+    if (byte >= 0xC2 && byte <= 0xF4) {
+        d.mode = KeyDecoder::Utf8;
+        d.continuationBytes = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+        d.codePoint = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
+        return 0;
+    }
+    return 0;  // not the start of any UTF-8 character
+}
+
+}  // namespace
+
+int DecodeByte(KeyDecoder& d, std::uint8_t byte, int* keys) {
+    switch (d.mode) {
+        case KeyDecoder::Ground:
+            return GroundByte(d, byte, keys);
+
+        case KeyDecoder::Escape:
+            if (byte == '[') {
+                d.mode = KeyDecoder::Csi;
+                d.parameterCount = 0;
+                d.overlong = false;
+                return 0;
+            }
+            if (byte == 'O') {
+                d.mode = KeyDecoder::Ss3;
+                return 0;
+            }
+            if (byte == 0x1B) {
+                // Two Escs: the first was a key of its own.
+                keys[0] = 27;
+                return 1;
+            }
+            d.mode = KeyDecoder::Ground;
+            if (byte >= 0x20 && byte < 0x7F) return 0;  // Alt with a character: not a key of ours
+            keys[0] = 27;
+            return 1 + GroundByte(d, byte, keys + 1);
+
+        case KeyDecoder::Csi:
+            if (byte >= 0x20 && byte <= 0x3F) {
+                if (d.parameterCount < static_cast<int>(sizeof d.parameters)) {
+                    d.parameters[d.parameterCount++] = static_cast<char>(byte);
+                } else {
+                    d.overlong = true;
+                }
+                return 0;
+            }
+            d.mode = KeyDecoder::Ground;
+            if (byte >= 0x40 && byte <= 0x7E) {
+                int scan = CsiKey(d, static_cast<char>(byte));
+                if (scan == 0) return 0;
+                keys[0] = Extended(scan);
+                return 1;
+            }
+            // Broken off: what came so far is dropped, the byte counts on its own.
+            return GroundByte(d, byte, keys);
+
+        case KeyDecoder::Ss3:
+            d.mode = KeyDecoder::Ground;
+            if (byte >= 0x40 && byte <= 0x7E) {
+                int scan = Ss3Key(static_cast<char>(byte));
+                if (scan == 0) return 0;
+                keys[0] = Extended(scan);
+                return 1;
+            }
+            if (byte >= 0x20 && byte <= 0x3F) {
+                // A modified SS3 key (ESC O 5 A): swallow up to its final byte.
+                d.mode = KeyDecoder::Swallow;
+                return 0;
+            }
+            return GroundByte(d, byte, keys);
+
+        case KeyDecoder::Swallow:
+            if (byte >= 0x20 && byte <= 0x3F) return 0;
+            d.mode = KeyDecoder::Ground;
+            if (byte >= 0x40 && byte <= 0x7E) return 0;
+            return GroundByte(d, byte, keys);
+
+        case KeyDecoder::Utf8:
+            if ((byte & 0xC0) != 0x80) {
+                d.mode = KeyDecoder::Ground;
+                return GroundByte(d, byte, keys);
+            }
+            d.codePoint = (d.codePoint << 6) | (byte & 0x3F);
+            if (--d.continuationBytes > 0) return 0;
+            d.mode = KeyDecoder::Ground;
+            {
+                int character = Cp437FromUnicode(d.codePoint);
+                // A glyph of a control code (a smiley, a note) must not act as Enter or
+                // Ctrl-Break: those keys have their own bytes.
+                if (character < 0x20) return 0;
+                keys[0] = character;
+                return 1;
+            }
+    }
+    return 0;
+}
+
+bool DecoderWaiting(const KeyDecoder& d) { return d.mode != KeyDecoder::Ground; }
+
+int DecodeTimeout(KeyDecoder& d, int* keys) {
+    bool loneEscape = d.mode == KeyDecoder::Escape;
+    d.mode = KeyDecoder::Ground;
+    if (!loneEscape) return 0;
+    keys[0] = 27;
+    return 1;
+}

@@ -1,0 +1,33 @@
+// Turns the bytes a terminal sends into the keys a PC keyboard gives: a plain character
+// or an extended key with its scan code. Pure: no I/O, so any byte stream can be tested.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// Besides the keys of platform.h, the decoder reports the terminal's suspend key.
+constexpr int KeySuspend = -3;
+
+struct KeyDecoder {
+    enum Mode : std::uint8_t { Ground, Escape, Csi, Ss3, Utf8, Swallow };
+    Mode mode = Ground;
+    char parameters[16] = {};  // parameter and intermediate bytes of a CSI sequence
+    int parameterCount = 0;
+    bool overlong = false;     // more parameter bytes than kept: not a key of ours
+    char32_t codePoint = 0;    // UTF-8 character being put together
+    int continuationBytes = 0;
+};
+
+// Room for what one byte can give: a byte that breaks off a sequence gives the sequence's
+// key (at most one) and its own.
+constexpr int MaxKeysPerByte = 2;
+
+// Feeds one byte; writes the keys it completes to `keys` and returns how many.
+int DecodeByte(KeyDecoder& decoder, std::uint8_t byte, int* keys);
+// True while a sequence has begun but not ended: the caller waits at most
+// LoneEscapeMilliseconds for more before calling DecodeTimeout.
+bool DecoderWaiting(const KeyDecoder& decoder);
+constexpr int LoneEscapeMilliseconds = 25;
+// No more bytes came in time: a lone Esc is the Esc key; a broken-off sequence is dropped.
+int DecodeTimeout(KeyDecoder& decoder, int* keys);

@@ -1,0 +1,117 @@
+#include "platform/renderer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace {
+
+// SGR colour numbers for the PC's sixteen colours, foreground then background.
+constexpr int ForegroundSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37,
+                                   90, 94, 92, 96, 91, 95, 93, 97};
+constexpr int BackgroundSgr[8] = {40, 44, 42, 46, 41, 45, 43, 47};
+
+void AppendNumber(std::string& out, int number) {
+    char digits[12];
+    int n = std::snprintf(digits, sizeof digits, "%d", number);
+    out.append(digits, static_cast<std::size_t>(n));
+}
+
+// Only the parts of the attribute that changed, in one SGR sequence.
+void SetAttribute(Renderer& r, int attribute, std::string& out) {
+    if (attribute == r.terminalAttribute) return;
+    int old = r.terminalAttribute;
+    out += "\x1b[";
+    bool first = true;
+    auto part = [&](int code) {
+        if (!first) out += ';';
+        AppendNumber(out, code);
+        first = false;
+    };
+    if (old < 0) {
+        part(0);
+        old = 0x07;  // what SGR 0 leaves, as far as the parts below are concerned
+        part(ForegroundSgr[attribute & 15]);
+        part(BackgroundSgr[(attribute >> 4) & 7]);
+        if (attribute & 0x80) part(5);
+    } else {
+        if ((attribute & 15) != (old & 15)) part(ForegroundSgr[attribute & 15]);
+        if ((attribute & 0x70) != (old & 0x70)) part(BackgroundSgr[(attribute >> 4) & 7]);
+        if ((attribute & 0x80) != (old & 0x80)) part(attribute & 0x80 ? 5 : 25);
+    }
+    out += 'm';
+    r.terminalAttribute = attribute;
+}
+
+void MoveTo(Renderer& r, int column, int row, std::string& out) {
+    if (column == r.terminalColumn && row == r.terminalRow) return;
+    if (row == r.terminalRow && column > r.terminalColumn && r.terminalColumn > 0) {
+        int steps = column - r.terminalColumn;
+        out += "\x1b[";
+        if (steps > 1) AppendNumber(out, steps);
+        out += 'C';
+    } else {
+        out += "\x1b[";
+        AppendNumber(out, row);
+        out += ';';
+        AppendNumber(out, column);
+        out += 'H';
+    }
+    r.terminalColumn = column;
+    r.terminalRow = row;
+}
+
+void SetShape(Renderer& r, CursorShape shape, std::string& out) {
+    if (r.terminalShape == shape) return;
+    if (r.linuxConsole) {
+        out += shape == CursorHidden ? "\x1b[?1c" : shape == CursorNormal ? "\x1b[?2c" : "\x1b[?6c";
+    } else if (shape == CursorHidden) {
+        out += "\x1b[?25l";
+    } else {
+        out += shape == CursorNormal ? "\x1b[?25h\x1b[3 q" : "\x1b[?25h\x1b[1 q";
+    }
+    r.terminalShape = shape;
+}
+
+}  // namespace
+
+void InvalidateRenderer(Renderer& r) {
+    r.shadowValid = false;
+    r.terminalColumn = -1;
+    r.terminalRow = -1;
+    r.terminalAttribute = -1;
+    r.terminalShape = -1;
+}
+
+void RenderScreen(Renderer& r, const std::uint8_t* screen, int cursorColumn, int cursorRow,
+                  CursorShape shape, int bells, std::string& out) {
+    bool repaint = !r.shadowValid;
+    if (repaint) {
+        // Autowrap off, so that the cell at (80, 25) never scrolls the terminal.
+        out += "\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
+        r.terminalAttribute = -1;
+        r.terminalColumn = 1;
+        r.terminalRow = 1;
+    }
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            int at = (row - 1) * ScreenColumns * 2 + (column - 1) * 2;
+            if (!repaint && screen[at] == r.shadow[at] && screen[at + 1] == r.shadow[at + 1]) {
+                continue;
+            }
+            MoveTo(r, column, row, out);
+            SetAttribute(r, screen[at + 1], out);
+            std::string_view glyph = GlyphFor(screen[at], r.utf8);
+            out.append(glyph.data(), glyph.size());
+            r.shadow[at] = screen[at];
+            r.shadow[at + 1] = screen[at + 1];
+            // With autowrap off the cursor stays on the last column.
+            if (column < ScreenColumns) r.terminalColumn = column + 1;
+        }
+    }
+    r.shadowValid = true;
+    MoveTo(r, cursorColumn, cursorRow, out);
+    SetShape(r, shape, out);
+    for (int i = 0; i < bells; ++i) out += '\a';
+}

@@ -1,0 +1,23 @@
+// Files and the printer on a POSIX file system, with the PC's error numbers.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// The PC error number for an errno of a failed open, read or write.
+int ErrorNumberForOpen(int error);
+int ErrorNumberForRead(int error);
+int ErrorNumberForWrite(int error);
+int ErrorNumberForPrinter(int error);
+
+int UnixOpenForReading(const char* name, FileHandle* handle);
+int UnixReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got);
+int UnixCloseFile(FileHandle handle);
+int UnixCreateForWriting(const char* name, FileHandle* handle);
+int UnixWriteLine(FileHandle handle, const std::uint8_t* bytes, int size);
+
+// Opens the printer once: MAGICITEMS_PRINTER, else /dev/usb/lp0 if it exists, else
+// /dev/lp0. A failure is remembered for the first write of a printer run.
+void UnixOpenPrinter();
+int UnixWritePrinter(const std::uint8_t* bytes, int size);

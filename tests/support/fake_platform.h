@@ -1,0 +1,67 @@
+// A platform for tests: a scripted keyboard, a virtual clock that records pauses instead
+// of sleeping, the screen left in ScreenBuffer, real files in whatever folder the test
+// made current, and an exit that throws ProgramExit so a test can look at what is left.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct ProgramExit {
+    int status;
+};
+
+struct FakePlatformState {
+    std::deque<int> keys;            // what NextKey hands out, first to last
+    bool breakPending = false;       // what BreakPending answers
+    std::vector<int> pauses;         // every Sleep, in milliseconds
+    long long clockMilliseconds = 0; // virtual time: the sum of the pauses
+    int presents = 0;                // how often the screen was shown
+    int bells = 0;                   // bells rung in all
+    std::vector<CursorShape> shapesShown;  // cursor shape at each showing
+    int hour = 12, minute = 34, second = 56, hundredths = 78;
+    std::string printerOutput;       // everything handed to the printer
+    int printerError = 0;            // what a printer write answers
+    int writeErrorAfterLines = -1;   // file lines written before WriteLine starts to fail
+    int writeError = 101;
+    int linesWritten = 0;
+    // Called at every Sleep: lets a test act while the program pauses.
+    void (*onSleep)(int milliseconds) = nullptr;
+};
+
+extern FakePlatformState Fake;
+
+// Resets the fake state and the screen model, and points Platform at the fake.
+void InstallFakePlatform();
+
+// Keys as the keyboard gives them.
+constexpr int KeyUp = KeyExtended + 72;
+constexpr int KeyDown = KeyExtended + 80;
+constexpr int KeyLeft = KeyExtended + 75;
+constexpr int KeyRight = KeyExtended + 77;
+constexpr int KeyHome = KeyExtended + 71;
+constexpr int KeyEnd = KeyExtended + 79;
+constexpr int KeyDel = KeyExtended + 83;
+constexpr int KeyEnter = 13;
+void TypeKeys(const std::string& plain);
+
+// The screen as text and attributes, 1-based coordinates.
+char CharAt(int column, int row);
+int AttributeAt(int column, int row);
+std::string RowText(int row);
+std::string ScreenText(int fromColumn, int row, int length);
+
+// Runs the procedure and returns the exit status it ended the program with, or -1 when
+// it returned normally.
+template <typename F>
+int StatusOf(F&& procedure) {
+    try {
+        procedure();
+    } catch (const ProgramExit& exit) {
+        return exit.status;
+    }
+    return -1;
+}
