@@ -1,0 +1,136 @@
+// The renderer sends only what changed, in as few bytes as it can.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/renderer.h"
+
+namespace {
+
+struct Screen {
+    std::uint8_t cells[ScreenBytes];
+    Screen() {
+        for (int i = 0; i < ScreenBytes; i += 2) {
+            cells[i] = ' ';
+            cells[i + 1] = 0x0F;
+        }
+    }
+    void Put(int column, int row, const char* text, std::uint8_t attribute) {
+        for (int i = 0; text[i]; ++i) {
+            int at = (row - 1) * 160 + (column - 1 + i) * 2;
+            cells[at] = static_cast<std::uint8_t>(text[i]);
+            cells[at + 1] = attribute;
+        }
+    }
+};
+
+std::string Render(Renderer& r, const Screen& s, int column = 1, int row = 1,
+                   CursorShape shape = CursorHidden, int bells = 0) {
+    std::string out;
+    RenderScreen(r, s.cells, column, row, shape, bells, out);
+    return out;
+}
+
+std::size_t Count(const std::string& haystack, const std::string& needle) {
+    std::size_t n = 0;
+    for (std::size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST(Renderer, FirstRenderPaintsEveryCellWithAutowrapOff) {
+    Renderer r;
+    Screen s;
+    s.Put(1, 1, "\xdb\xdf", 0x48);
+    std::string out = Render(r, s);
+    EXPECT_EQ(out.rfind("\x1b[?7l", 0), 0u);
+    EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[0;90;41m\xe2\x96\x88\xe2\x96\x80"), std::string::npos);
+    EXPECT_EQ(Count(out, " "), 1998u);
+    // One row after the other with no moves: the cursor follows the cells, and each new
+    // row starts with one move.
+    EXPECT_EQ(Count(out, "H"), 1u + 24u + 1u);
+}
+
+TEST(Renderer, SecondRenderWithoutChangeSendsNothing) {
+    Renderer r;
+    Screen s;
+    Render(r, s, 5, 5, CursorNormal);
+    EXPECT_EQ(Render(r, s, 5, 5, CursorNormal), "");
+}
+
+TEST(Renderer, OnlyChangedCellsAreSent) {
+    Renderer r;
+    Screen s;
+    Render(r, s);
+    s.Put(10, 12, "ab", 0x0F);
+    s.Put(15, 12, "c", 0x4F);
+    std::string out = Render(r, s, 1, 25, CursorHidden);
+    EXPECT_EQ(out, "\x1b[12;10Hab\x1b[3C\x1b[41mc\x1b[25;1H");
+}
+
+TEST(Renderer, AttributeChangesSendOnlyTheChangedParts) {
+    Renderer r;
+    Screen s;
+    Render(r, s);
+    s.Put(1, 2, "a", 0x0C);
+    s.Put(2, 2, "b", 0x8C);
+    s.Put(3, 2, "c", 0x1C);
+    std::string out = Render(r, s, 4, 2);
+    EXPECT_EQ(out, "\x1b[2;1H\x1b[91ma\x1b[5mb\x1b[44;25mc");
+}
+
+TEST(Renderer, CursorShapesAndBells) {
+    Renderer r;
+    Screen s;
+    Render(r, s, 1, 1, CursorHidden);
+    EXPECT_EQ(Render(r, s, 1, 1, CursorTyping), "\x1b[?25h\x1b[1 q");
+    EXPECT_EQ(Render(r, s, 1, 1, CursorNormal), "\x1b[?25h\x1b[3 q");
+    EXPECT_EQ(Render(r, s, 1, 1, CursorHidden, 2), "\x1b[?25l\a\a");
+    Renderer console;
+    console.linuxConsole = true;
+    Render(console, s, 1, 1, CursorHidden);
+    EXPECT_EQ(Render(console, s, 1, 1, CursorTyping), "\x1b[?6c");
+    EXPECT_EQ(Render(console, s, 1, 1, CursorNormal), "\x1b[?2c");
+    EXPECT_EQ(Render(console, s, 1, 1, CursorHidden), "\x1b[?1c");
+}
+
+TEST(Renderer, InvalidateRepaintsEverything) {
+    Renderer r;
+    Screen s;
+    std::string first = Render(r, s, 3, 3, CursorNormal);
+    InvalidateRenderer(r);
+    EXPECT_EQ(Render(r, s, 3, 3, CursorNormal), first);
+}
+
+TEST(Renderer, AsciiStandInsWhereTheLocaleIsNotUtf8) {
+    Renderer r;
+    r.utf8 = false;
+    Screen s;
+    s.Put(1, 1, "\xdb\x82", 0x08);
+    std::string out = Render(r, s);
+    EXPECT_EQ(out.find('\xe2'), std::string::npos);
+    EXPECT_NE(out.find("#?"), std::string::npos);
+    for (int c = 0; c < 256; ++c) {
+        EXPECT_EQ(GlyphFor(static_cast<std::uint8_t>(c), false).size(), 1u);
+    }
+}
+
+TEST(Renderer, Cp437GlyphsRoundTrip) {
+    EXPECT_EQ(GlyphFor(0x00, true), " ");
+    EXPECT_EQ(GlyphFor(0x01, true), "\xe2\x98\xba");
+    EXPECT_EQ(GlyphFor(0x7F, true), "\xe2\x8c\x82");
+    for (int c = 0x80; c < 256; ++c) {
+        std::string_view g = GlyphFor(static_cast<std::uint8_t>(c), true);
+        char32_t u = 0;
+        if (g.size() == 2) u = (g[0] & 0x1F) << 6 | (g[1] & 0x3F);
+        if (g.size() == 3) u = (g[0] & 0x0F) << 12 | (g[1] & 0x3F) << 6 | (g[2] & 0x3F);
+        EXPECT_EQ(Cp437FromUnicode(u), c) << c;
+    }
+}
+
+}  // namespace
