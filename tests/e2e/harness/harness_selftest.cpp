@@ -178,7 +178,7 @@ TEST(TerminalSession, ExitCodesAndSignals) {
 
 TEST(TerminalSession, CtrlCInterruptsTheForegroundProgram) {
   TerminalSession s;
-  ASSERT_TRUE(s.Start(Sh("trap 'echo got-int; exit 5' INT; echo ready; while :; do sleep 1; done")));
+  ASSERT_TRUE(s.Start(Sh("trap 'echo got-int; exit 5' INT; echo ready; while :; do sleep 0.1; done")));
   ASSERT_TRUE(s.WaitForScreenContains("ready", kTimeout));
   ASSERT_TRUE(s.Send(e2e::keys::CtrlC));
   const auto st = s.WaitExit(kTimeout);

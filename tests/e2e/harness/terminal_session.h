@@ -110,7 +110,8 @@ class TerminalSession {
   size_t Pump(int ms);
   // Pump until pred() holds or timeoutMs passes; returns pred()'s last value.
   bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
-  // Wait until the screen shows `text` starting at (col,row), one code point per cell.
+  // Wait until the screen shows `text` starting at (col,row), one code point
+  // per cell. Throws std::out_of_range if (col,row) is off the screen.
   bool WaitForText(int col, int row, std::string_view text, int timeoutMs);
   // Wait until some row contains `text`.
   bool WaitForScreenContains(std::string_view text, int timeoutMs);

@@ -1,0 +1,275 @@
+// The real program on a pseudo-terminal, its screen read back through a terminal emulator.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "terminal_session.h"
+
+namespace {
+
+using e2e::AnsiToDos;
+using e2e::TerminalSession;
+namespace keys = e2e::keys;
+
+constexpr int Wait = 5000;  // a safety limit, not a measured time
+
+// Starts the program in the folder of the generated tables.
+bool StartProgram(TerminalSession& session, int rows = 25, int cols = 80,
+                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    auto withPrinter = env;
+    withPrinter.emplace_back("MAGICITEMS_PRINTER", "/nonexistent/printer");
+    return session.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR, withPrinter, rows, cols);
+}
+
+bool WaitForMenu(TerminalSession& s) {
+    return s.WaitForText(28, 15, "            Quit             ", Wait) &&
+           s.WaitForText(35, 24, "QOB Technologies", Wait);
+}
+
+int DosForeground(TerminalSession& s, int col, int row) { return AnsiToDos(s.Cell(col, row).fg); }
+int DosBackground(TerminalSession& s, int col, int row) { return AnsiToDos(s.Cell(col, row).bg); }
+
+int HighlightedRow(TerminalSession& s) {
+    for (int row = 12; row <= 15; ++row) {
+        if (DosBackground(s, 40, row) == 4) return row;
+    }
+    return 0;
+}
+
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag;
+}
+
+TEST(Program, TitleScreenBannerFooterAndMenu) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProgram(s)) << s.LastError();
+    ASSERT_TRUE(WaitForMenu(s)) << s.ScreenDump();
+
+    int grey = 0, red = 0, melt = 0;
+    for (int row = 1; row <= 14; ++row) {
+        for (int col = 1; col <= 80; ++col) {
+            if (row >= 12 && col >= 12 && col <= 72) continue;  // the menu's place
+            e2e::CellInfo cell = s.Cell(col, row);
+            if (cell.ch == U' ') continue;
+            int fg = AnsiToDos(cell.fg), bg = AnsiToDos(cell.bg);
+            if (fg == 8 && bg == 0) ++grey;
+            if (fg == 4 && bg == 0) ++red;
+            if (fg == 8 && bg == 4) ++melt;
+            EXPECT_TRUE(cell.ch == U'\u2588' || cell.ch == U'\u2584' || cell.ch == U'\u2580' ||
+                        cell.ch == U'\u258C' || cell.ch == U'\u2590')
+                << col << "," << row;
+        }
+    }
+    EXPECT_GT(grey, 100);
+    EXPECT_GT(red, 10);
+    EXPECT_GT(melt, 10);
+
+    EXPECT_EQ(s.TextAt(28, 12, 29), "     Roll for Eldri Items    ");
+    EXPECT_EQ(DosForeground(s, 30, 12), 15);
+    EXPECT_EQ(DosBackground(s, 30, 12), 4);
+    EXPECT_EQ(s.TextAt(28, 13, 29), "Generate Random Eldri Item(s)");
+    EXPECT_EQ(DosForeground(s, 30, 13), 15);
+    EXPECT_EQ(DosBackground(s, 30, 13), 0);
+    EXPECT_EQ(s.TextAt(28, 14, 30), "Generate Intelligent Weapon(s)");
+
+    EXPECT_EQ(s.RowText(24).substr(0, 79),
+              std::string(34, ' ') + "QOB Technologies" + std::string(29, ' '));
+    EXPECT_EQ(DosBackground(s, 1, 24), 4);
+    EXPECT_EQ(DosBackground(s, 79, 24), 4);
+    EXPECT_EQ(DosForeground(s, 40, 24), 15);
+    EXPECT_NE(DosBackground(s, 80, 24), 4);
+    EXPECT_FALSE(s.CursorVisible());
+    s.Kill(SIGKILL);
+}
+
+TEST(Program, ArrowsAndLettersWalkTheMenuAndQuitRestoresTheTerminal) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProgram(s)) << s.LastError();
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Send(keys::Down);
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
+    s.Send("\x1bOB");  // the other form of Down
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 14; }, Wait));
+    s.Send("H");
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
+    s.Send(keys::Up);
+    s.Send(keys::Up);
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 15; }, Wait));
+    s.Send(keys::Enter);
+
+    ASSERT_TRUE(s.WaitForText(1, 3, "Initiating DOS prompt sequence.....", Wait));
+    e2e::ExitStatus exit = s.WaitExit(Wait);
+    ASSERT_TRUE(exit.exited);
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(s.CursorPosition(), std::make_pair(1, 4));
+    EXPECT_EQ(s.RowText(1), std::string(80, ' '));  // the banner was cleared
+    // Autowrap back on, colours reset, cursor shape back to the terminal's own.
+    const std::string& raw = s.RawOutput();
+    EXPECT_NE(raw.rfind("\x1b[?7h"), std::string::npos);
+    EXPECT_GT(raw.rfind("\x1b[0 q"), raw.rfind("\x1b[3 q"));
+}
+
+TEST(Program, CtrlCWritesCaretCAndEndsWith255) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProgram(s));
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Send(keys::CtrlC);
+    e2e::ExitStatus exit = s.WaitExit(Wait);
+    ASSERT_TRUE(exit.exited);
+    EXPECT_EQ(exit.status, 255);
+    // The menu drew its highlight and ended the line: the cursor was at (1, 13).
+    EXPECT_EQ(s.TextAt(1, 13, 3), "^C ");
+    EXPECT_EQ(s.TextAt(28, 15, 29), "            Quit             ");  // screen left as it was
+    EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
+}
+
+TEST(Program, SignalsRestoreTheTerminal) {
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+        TerminalSession s;
+        ASSERT_TRUE(StartProgram(s));
+        ASSERT_TRUE(WaitForMenu(s));
+        s.Kill(signal);
+        e2e::ExitStatus exit = s.WaitExit(Wait);
+        ASSERT_TRUE(exit.exited) << signal;
+        EXPECT_EQ(exit.status, 128 + signal);
+        EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios())) << signal;
+    }
+}
+
+TEST(Program, CrashSignalRestoresAndStillEndsByTheSignal) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProgram(s));
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Kill(SIGSEGV);
+    e2e::ExitStatus exit = s.WaitExit(Wait);
+    ASSERT_TRUE(exit.signaled);
+    EXPECT_EQ(exit.signal, SIGSEGV);
+    EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
+}
+
+TEST(Program, SmallWindowWaitsForAResizeThenRepaints) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProgram(s, 24, 80));
+    ASSERT_TRUE(s.WaitForScreenContains("at least 80 x 25", Wait)) << s.ScreenDump();
+    EXPECT_TRUE(s.WaitForScreenContains("80 x 24", Wait));
+    s.Resize(30, 100);
+    ASSERT_TRUE(WaitForMenu(s)) << s.ScreenDump();
+    EXPECT_EQ(s.RowText(26), std::string(100, ' '));  // nothing below the 25 rows
+    s.Resize(25, 60);
+    ASSERT_TRUE(s.WaitForScreenContains("60 x 25", Wait)) << s.ScreenDump();
+    s.Resize(25, 80);
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Send(keys::Down);
+    EXPECT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
+}
+
+// The state letter of a process in /proc: 'T' while it is stopped.
+char ProcessState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+TEST(Program, SuspendRestoresTheTerminalAndResumeRepaints) {
+    // A job-control shell in between, as at a real prompt: a program that is its
+    // session's only process group would have its stop ignored by the kernel.
+    TerminalSession s;
+    // While the job is stopped the shell waits for a line, then brings the job back as fg does.
+    std::string script = std::string("set -m; '") + MAGICITEMS_BINARY + "'; read x; fg";
+    ASSERT_TRUE(s.Start({"/bin/bash", "--norc", "-c", script}, MAGICITEMS_TABLES_DIR,
+                        {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}}));
+    ASSERT_TRUE(WaitForMenu(s));
+    pid_t program = 0;
+    ASSERT_TRUE(s.WaitUntil([&] {
+        std::ifstream children("/proc/" + std::to_string(s.Pid()) + "/task/" +
+                               std::to_string(s.Pid()) + "/children");
+        return static_cast<bool>(children >> program);
+    }, Wait));
+    s.Send("\x1a");
+    ASSERT_TRUE(s.WaitUntil([&] { return ProcessState(program) == 'T'; }, Wait));
+    EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
+    s.MarkBytes();
+    s.Send("\r");
+    ASSERT_TRUE(s.WaitUntil([&] { return s.BytesSinceMark() > 2000; }, Wait));
+    ASSERT_TRUE(WaitForMenu(s));
+    EXPECT_FALSE(SameModes(s.MasterTermios(), s.InitialTermios()));  // raw again
+    s.Send(keys::Down);
+    EXPECT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
+}
+
+TEST(Program, StopAndContinueFromOutsideRepaints) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProgram(s));
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Kill(SIGSTOP);
+    ASSERT_TRUE(s.WaitUntil([&] { return ProcessState(s.Pid()) == 'T'; }, Wait));
+    s.MarkBytes();
+    s.Kill(SIGCONT);
+    ASSERT_TRUE(s.WaitUntil([&] { return s.BytesSinceMark() > 2000; }, Wait));
+    ASSERT_TRUE(WaitForMenu(s));
+}
+
+TEST(Program, OneDownInTheMenuSendsOnlyTheTwoChangedEntries) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProgram(s));
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Pump(100);
+    s.MarkBytes();
+    s.Send(keys::Down);
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
+    s.Pump(100);
+    EXPECT_LT(s.BytesSinceMark(), 200u);
+    EXPECT_GT(s.BytesSinceMark(), 58u);  // two entries of 29 letters
+}
+
+TEST(Program, LevelPickerAndItemCountRoll) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProgram(s));
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Send(keys::Enter);
+    ASSERT_TRUE(s.WaitForText(27, 12, "Please Select your Level:", Wait)) << s.ScreenDump();
+    EXPECT_EQ(DosBackground(s, 21, 14), 4);  // level 1 highlighted
+    s.Send(keys::Right);  // 3
+    s.Send(keys::Down);   // 4
+    ASSERT_TRUE(s.WaitUntil([&] { return DosBackground(s, 25, 15) == 4; }, Wait)) << s.ScreenDump();
+    s.Send(keys::Enter);
+    ASSERT_TRUE(s.WaitForText(30, 14, "    for Level 4 PC", Wait));
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", Wait)) << s.ScreenDump();
+    std::string result = s.TextAt(28, 18, 30);
+    EXPECT_EQ(result.rfind("Your PC has ", 0), 0u) << result;
+    EXPECT_NE(result.find(" Eldri Items !"), std::string::npos);
+    int count = std::atoi(result.c_str() + 12);
+    EXPECT_GE(count, 0);
+    EXPECT_LE(count, 4);
+    EXPECT_EQ(s.TextAt(32, 16, 18 + 1), "# of Eldri Items: " + std::to_string(count));
+    s.Send(keys::Down);  // ends the wait, then moves the menu to entry 2
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
+    EXPECT_EQ(s.TextAt(75, 23, 4), "    ");
+    EXPECT_EQ(s.TextAt(35, 24, 16), "QOB Technologies");
+}
+
+TEST(Program, RefusesToRunWithoutATerminal) {
+    std::string command = std::string(MAGICITEMS_BINARY) + " </dev/null >/dev/null 2>" +
+                          ::testing::TempDir() + "/not_a_terminal.err";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err(::testing::TempDir() + "/not_a_terminal.err");
+    std::stringstream text;
+    text << err.rdbuf();
+    EXPECT_EQ(text.str(), "magicitems: standard input and output must be a terminal\n");
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Whatever the renderer sends, a real terminal emulator must end up showing the screen
+// buffer: every glyph, colour and blink bit, after any sequence of changes.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <random>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/renderer.h"
+
+namespace {
+
+// ANSI palette index to the PC's colour number: red and blue trade places.
+int DosColour(const VTermColor& colour) {
+    if (!VTERM_COLOR_IS_INDEXED(&colour)) return -1;
+    static constexpr int low[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    int index = colour.indexed.idx;
+    return index < 16 ? (low[index & 7] | (index & 8)) : -1;
+}
+
+char32_t FirstCodePoint(std::string_view utf8) {
+    auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
+    if (utf8.size() == 1) return byte(0);
+    if (utf8.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+}
+
+class RendererOnATerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        terminal = vterm_new(25, 80);
+        vterm_set_utf8(terminal, 1);
+        screen = vterm_obtain_screen(terminal);
+        vterm_screen_reset(screen, 1);
+        for (int i = 0; i < ScreenBytes; i += 2) {
+            cells[i] = ' ';
+            cells[i + 1] = 0x0F;
+        }
+    }
+    void TearDown() override { vterm_free(terminal); }
+
+    void Show(int column, int row, CursorShape shape) {
+        std::string out;
+        RenderScreen(renderer, cells, column, row, shape, 0, out);
+        vterm_input_write(terminal, out.data(), out.size());
+    }
+
+    void ExpectTerminalShowsBuffer(int column, int row) {
+        for (int r = 0; r < 25; ++r) {
+            for (int c = 0; c < 80; ++c) {
+                VTermScreenCell cell;
+                ASSERT_TRUE(vterm_screen_get_cell(screen, VTermPos{r, c}, &cell));
+                int at = r * 160 + c * 2;
+                char32_t expected = FirstCodePoint(GlyphFor(cells[at], true));
+                char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+                ASSERT_EQ(shown, expected) << "cell " << c + 1 << "," << r + 1;
+                ASSERT_EQ(DosColour(cell.fg), cells[at + 1] & 15) << c + 1 << "," << r + 1;
+                ASSERT_EQ(DosColour(cell.bg), (cells[at + 1] >> 4) & 7) << c + 1 << "," << r + 1;
+                ASSERT_EQ(cell.attrs.blink != 0, (cells[at + 1] & 0x80) != 0);
+            }
+        }
+        VTermPos cursor;
+        vterm_state_get_cursorpos(vterm_obtain_state(terminal), &cursor);
+        EXPECT_EQ(cursor.col + 1, column);
+        EXPECT_EQ(cursor.row + 1, row);
+    }
+
+    VTerm* terminal = nullptr;
+    VTermScreen* screen = nullptr;
+    Renderer renderer;
+    std::uint8_t cells[ScreenBytes];
+};
+
+TEST_F(RendererOnATerminal, RandomChangesAlwaysEndOnTheBuffer) {
+    std::mt19937 random(20261223);
+    Show(1, 1, CursorHidden);
+    ExpectTerminalShowsBuffer(1, 1);
+    for (int round = 0; round < 60; ++round) {
+        // A few runs of changed cells, some as long as a row, some a single cell,
+        // the last cell of the screen among them now and then.
+        int runs = 1 + static_cast<int>(random() % 6);
+        for (int k = 0; k < runs; ++k) {
+            int start = static_cast<int>(random() % 2000);
+            if (round % 7 == 0) start = 1999;
+            int length = 1 + static_cast<int>(random() % (round % 3 == 0 ? 120 : 5));
+            for (int i = start; i < start + length && i < 2000; ++i) {
+                cells[i * 2] = static_cast<std::uint8_t>(random());
+                cells[i * 2 + 1] = static_cast<std::uint8_t>(random());
+            }
+        }
+        int column = 1 + static_cast<int>(random() % 80), row = 1 + static_cast<int>(random() % 25);
+        Show(column, row, static_cast<CursorShape>(random() % 3));
+        ExpectTerminalShowsBuffer(column, row);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(RendererOnATerminal, RepaintAfterSomeoneElseWroteOnTheTerminal) {
+    cells[0] = 'A';
+    Show(2, 1, CursorNormal);
+    const char noise[] = "\x1b[5;5Hnoise\x1b[31m more";
+    vterm_input_write(terminal, noise, sizeof noise - 1);
+    InvalidateRenderer(renderer);
+    Show(2, 1, CursorNormal);
+    ExpectTerminalShowsBuffer(2, 1);
+}
+
+}  // namespace
