@@ -1,0 +1,19 @@
+// An intelligent weapon as the game master reads it: a few labelled lines.
+#pragma once
+
+#include "screen/text.h"
+
+constexpr int MaxSheetLines = 8;
+
+struct SheetLine {
+    Text label;  // shown in white, e.g. "Abilities: "
+    Text value;  // typed in the item colour
+};
+
+extern SheetLine SheetLines[MaxSheetLines];
+extern int SheetLineCount;
+
+// The sheet of the weapon last rolled, numbered as the run counts it.
+void BuildWeaponSheet(int weaponNumber);
+// A line's label and value together, as the file and the printer get it.
+Text SheetLineText(const SheetLine& line);

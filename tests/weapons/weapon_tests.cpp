@@ -1,0 +1,348 @@
+// Intelligent weapons: the order of the draws, the rules of each roll, the sheet, and the
+// run to the screen and to a file.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "flow/program_state.h"
+#include "items/weapon_roll.h"
+#include "items/weapon_run.h"
+#include "items/weapon_sheet.h"
+#include "screen/random_source.h"
+#include "screen/screen.h"
+#include "tests/generation/table_fixture.h"
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+// Weapon tables whose line k of Table3N reads "W3N-k", so a test sees which line was read.
+void WriteWeaponFixtureTables() {
+    for (int table = 32; table <= 37; ++table) {
+        std::vector<std::string> lines;
+        for (int k = 1; k <= 20; ++k) lines.push_back("W" + std::to_string(table) + "-" + std::to_string(k));
+        WriteTableFile("Table" + std::to_string(table) + ".dat", lines);
+    }
+}
+
+std::string Line(int table, int k) { return "W" + std::to_string(table) + "-" + std::to_string(k); }
+
+// The weapon the rules say a seed must give, worked out here draw by draw in the order
+// the game master's rules set down, independently of the program's code.
+struct ExpectedWeapon {
+    std::string weapon;
+    int bonus = 0;
+    int intelligence = 0;
+    std::vector<std::string> languages, abilities;
+    std::string alignment, power, purpose, purposePower;
+    int ego = 0;
+    bool rerolled = false;   // a repeated line had to be rolled again
+    bool redirected = false;
+    std::uint32_t seedAfter = 0;
+};
+
+ExpectedWeapon Replay(std::uint32_t seed) {
+    static const char* const suffix[21] = {"", " -1", " -1", " +1", " +1", " +1", " +1", " +1",
+                                           " +1", " +1", " +1", " +2", " +2", " +2", " +2",
+                                           " +3", " +3", " +3", " +4", " +4", " +5"};
+    static const int bonusOf[21] = {0, -1, -1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 4, 5};
+    ExpectedWeapon w;
+    RandomSeed = seed;
+    auto d = [](int n) { return RandomBelow(n) + 1; };
+    auto distinct = [&](int table, int count) {
+        std::vector<std::string> lines;
+        std::set<int> taken;
+        while (static_cast<int>(lines.size()) < count) {
+            int k = d(20);
+            if (taken.count(k)) {
+                w.rerolled = true;
+                continue;
+            }
+            taken.insert(k);
+            lines.push_back(Line(table, k));
+        }
+        return lines;
+    };
+
+    int table = RandomBelow(2) + 25;
+    d(20);  // the armour suffix is rolled for every item
+    int weaponSuffix = d(20);
+    int line = d(20);
+    if (line == 20) {
+        int special = RandomBelow(4) + 28;
+        line = d(20);
+        w.weapon = "T" + std::to_string(special) + " line " + std::to_string(line);
+        w.redirected = true;
+    } else {
+        w.weapon = "T" + std::to_string(table) + " line " + std::to_string(line) + suffix[weaponSuffix];
+        w.bonus = bonusOf[weaponSuffix];
+    }
+    w.intelligence = d(6) + 11;
+    int languages = 0;
+    if (w.intelligence >= 14) {
+        int d6 = d(6);
+        languages = d6 <= 3 ? 0 : d6 <= 5 ? 1 : 2;
+        w.languages = distinct(33, languages);
+    }
+    w.alignment = Line(32, d(20));
+    int abilities = w.intelligence == 12 ? 1 : w.intelligence <= 14 ? 2 : 3;
+    w.abilities = distinct(34, abilities);
+    if (w.intelligence >= 16) w.power = Line(35, d(20));
+    bool purpose = w.intelligence == 17 || d(10) == 10;
+    if (purpose) {
+        w.purpose = Line(36, d(20));
+        w.purposePower = Line(37, d(20));
+    }
+    w.ego = abilities + (w.power.empty() ? 0 : 2) + (purpose ? 4 : 0) + languages +
+            (w.intelligence == 17 ? 3 : 0) + (w.bonus > 0 ? w.bonus : 0);
+    w.seedAfter = RandomSeed;
+    RandomSeed = seed;
+    return w;
+}
+
+class WeaponTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartGenerationTest(1);
+        WriteWeaponFixtureTables();
+    }
+    void TearDown() override { EndGenerationTest(); }
+};
+
+TEST_F(WeaponTest, EveryDrawInItsOrderOverManySeeds) {
+    std::set<int> intelligences;
+    int rerolls = 0, redirects = 0, cursed = 0, purposes = 0;
+    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+        ExpectedWeapon expected = Replay(seed * 2654435761u);
+        RandomSeed = seed * 2654435761u;
+        RollIntelligentWeapon();
+        ASSERT_EQ(TextView(WeaponText), expected.weapon) << seed;
+        ASSERT_EQ(Intelligence, expected.intelligence) << seed;
+        ASSERT_EQ(LanguageCount, static_cast<int>(expected.languages.size())) << seed;
+        for (int i = 0; i < LanguageCount; ++i) ASSERT_EQ(TextView(Languages[i]), expected.languages[i]);
+        ASSERT_EQ(TextView(Alignment), expected.alignment) << seed;
+        ASSERT_EQ(AbilityCount, static_cast<int>(expected.abilities.size())) << seed;
+        for (int i = 0; i < AbilityCount; ++i) ASSERT_EQ(TextView(Abilities[i]), expected.abilities[i]);
+        ASSERT_EQ(HasExtraordinaryPower, !expected.power.empty());
+        if (HasExtraordinaryPower) {
+            ASSERT_EQ(TextView(ExtraordinaryPower), expected.power);
+        }
+        ASSERT_EQ(HasSpecialPurpose, !expected.purpose.empty()) << seed;
+        if (HasSpecialPurpose) {
+            ASSERT_EQ(TextView(SpecialPurpose), expected.purpose);
+            ASSERT_EQ(TextView(PurposePower), expected.purposePower);
+        }
+        ASSERT_EQ(Ego, expected.ego) << seed;
+        ASSERT_EQ(RandomSeed, expected.seedAfter) << "draw count, seed " << seed;
+
+        intelligences.insert(Intelligence);
+        rerolls += expected.rerolled;
+        redirects += expected.redirected;
+        cursed += expected.bonus < 0;
+        purposes += HasSpecialPurpose && Intelligence < 17;
+    }
+    // The seeds reached every band and every rule above at least once.
+    EXPECT_EQ(intelligences, (std::set<int>{12, 13, 14, 15, 16, 17}));
+    EXPECT_GT(rerolls, 0);
+    EXPECT_GT(redirects, 0);
+    EXPECT_GT(cursed, 0);
+    EXPECT_GT(purposes, 0);
+}
+
+TEST_F(WeaponTest, CommunicationByIntelligence) {
+    struct Band {
+        int intelligence;
+        WeaponCommunication communication;
+        bool readsLanguages, telepathy, readsMagic;
+        int abilities;
+    };
+    const Band bands[] = {
+        {12, CommunicatesByEmpathy, false, false, false, 1},
+        {13, CommunicatesByEmpathy, false, false, false, 2},
+        {14, CommunicatesBySpeech, false, false, false, 2},
+        {15, CommunicatesBySpeech, false, false, false, 3},
+        {16, CommunicatesBySpeech, true, false, false, 3},
+        {17, CommunicatesBySpeech, true, true, true, 3},
+    };
+    for (const Band& band : bands) {
+        bool seen = false;
+        for (std::uint32_t seed = 1; seed < 500 && !seen; ++seed) {
+            RandomSeed = seed * 7919u;
+            RollIntelligentWeapon();
+            if (Intelligence != band.intelligence) continue;
+            seen = true;
+            EXPECT_EQ(Communication, band.communication);
+            EXPECT_EQ(ReadsLanguages, band.readsLanguages);
+            EXPECT_EQ(Telepathy, band.telepathy);
+            EXPECT_EQ(ReadsMagic, band.readsMagic);
+            EXPECT_EQ(AbilityCount, band.abilities);
+            if (band.communication == CommunicatesByEmpathy) {
+                EXPECT_EQ(LanguageCount, 0);
+            }
+        }
+        EXPECT_TRUE(seen) << band.intelligence;
+    }
+}
+
+TEST(WeaponBonus, IsTheFirstBonusItsTextStates) {
+    struct Case {
+        const char* text;
+        int bonus;
+    };
+    const Case cases[] = {
+        {"Long sword +2", 2},         {"Mace +3, disruption", 3},
+        {"Dagger -1", -1},            {"Arrows (bundle of 10) +4", 4},
+        {"Two-handed sword +1", 1},   {"Club", 0},
+        {"Sword +", 0},               {"Spear +12, odd", 12},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BonusInText(MakeText(c.text)), c.bonus) << c.text;
+}
+
+TEST(WeaponSheet, LinesForAKeenMindAndADullOne) {
+    WeaponText = MakeText("Long sword +3, flame tongue");
+    Intelligence = 17;
+    Ego = 14;
+    Alignment = MakeText("Lawful good");
+    Communication = CommunicatesBySpeech;
+    ReadsLanguages = ReadsMagic = Telepathy = true;
+    LanguageCount = 2;
+    Languages[0] = MakeText("Elvish");
+    Languages[1] = MakeText("Dwarvish");
+    AbilityCount = 3;
+    Abilities[0] = MakeText("detect evil");
+    Abilities[1] = MakeText("see invisible");
+    Abilities[2] = MakeText("find traps");
+    HasExtraordinaryPower = true;
+    ExtraordinaryPower = MakeText("fly once a day");
+    HasSpecialPurpose = true;
+    SpecialPurpose = MakeText("slay undead");
+    PurposePower = MakeText("blinds the foe");
+    BuildWeaponSheet(7);
+    std::vector<std::string> lines;
+    for (int i = 0; i < SheetLineCount; ++i) lines.emplace_back(TextView(SheetLineText(SheetLines[i])));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Weapon # 7: Long sword +3, flame tongue",
+                         "Intelligence 17, Ego 14, Personality 31; Lawful good",
+                         "Communicates by speech and telepathy; reads languages and magic writing",
+                         "Languages: Common, Elvish and Dwarvish",
+                         "Abilities: detect evil; see invisible; find traps",
+                         "Power: fly once a day",
+                         "Purpose: slay undead",
+                         "Purpose power: blinds the foe",
+                     }));
+
+    Intelligence = 12;
+    Ego = 1;
+    Communication = CommunicatesByEmpathy;
+    ReadsLanguages = ReadsMagic = Telepathy = false;
+    LanguageCount = 0;
+    AbilityCount = 1;
+    HasExtraordinaryPower = HasSpecialPurpose = false;
+    BuildWeaponSheet(1);
+    lines.clear();
+    for (int i = 0; i < SheetLineCount; ++i) lines.emplace_back(TextView(SheetLineText(SheetLines[i])));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Weapon # 1: Long sword +3, flame tongue",
+                         "Intelligence 12, Ego 1, Personality 13; Lawful good",
+                         "Communicates by empathy, sending urges and feelings",
+                         "Ability: detect evil",
+                     }));
+}
+
+TEST_F(WeaponTest, RunToAFileWritesEachSheetAndAnEmptyLine) {
+    std::uint32_t seed = 4242;
+    RandomSeed = seed;
+    PressKeys(Script({"3\r", KeyDown, KeyEnter, "Arms\r"}));
+    ASSERT_EQ(StatusOf([] { IntelligentWeaponRun(); }), -1);
+    EXPECT_EQ(OutputChoice, 2);
+
+    // The same three weapons rolled again from the same seed, sheet by sheet.
+    RandomSeed = seed;
+    std::string expected;
+    for (int n = 1; n <= 3; ++n) {
+        RollIntelligentWeapon();
+        BuildWeaponSheet(n);
+        for (int i = 0; i < SheetLineCount; ++i) {
+            expected += std::string(TextView(SheetLineText(SheetLines[i]))) + "\r\n";
+        }
+        expected += "\r\n";
+    }
+    EXPECT_EQ(FileContents("Arms.eld"), expected);
+    EXPECT_NE(expected.find("Weapon # 3: "), std::string::npos);
+}
+
+TEST_F(WeaponTest, OnScreenEachSheetIsTypedAndWaitsForAKey) {
+    RandomSeed = 99;
+    RecordKeyReads();
+    PressKeys(Script({"2\r", KeyEnter, "x", "y"}));
+    ASSERT_EQ(StatusOf([] { IntelligentWeaponRun(); }), -1);
+
+    // Key reads: two in the count field, one in the output menu, then one at each sheet.
+    ASSERT_EQ(KeyReads.size(), 5u);
+    RandomSeed = 99;
+    for (int n = 1; n <= 2; ++n) {
+        const KeyRead& read = KeyReads[2 + static_cast<std::size_t>(n)];
+        RollIntelligentWeapon();
+        BuildWeaponSheet(n);
+        std::string label = "Weapon # " + std::to_string(n) + ": ";
+        EXPECT_EQ(TextIn(read, 3, 15, static_cast<int>(label.size())), label);
+        EXPECT_EQ(AttributeIn(read, 3, 15), 0x0F);
+        int valueColumn = 3 + static_cast<int>(label.size());
+        EXPECT_EQ(TextIn(read, valueColumn, 15, WeaponText.length), TextView(WeaponText));
+        EXPECT_EQ(AttributeIn(read, valueColumn, 15), 0x04);
+        EXPECT_EQ(TextIn(read, 3, 16, 13), "Intelligence ");
+        EXPECT_EQ(TextIn(read, 75, 23, 4), "<CR>");
+        EXPECT_EQ(TextIn(read, 35, 24, 16), "QOB Technologies");
+    }
+    EXPECT_EQ(ScreenText(75, 23, 4), "    ");  // the mark erased at the end
+}
+
+TEST_F(WeaponTest, SecondSheetClearsWhatTheFirstLeftBelowIt) {
+    // A first sheet of a keen mind fills rows 15 to 23; the next, whatever it is, must
+    // not show any of it in the rows it leaves empty.
+    std::uint32_t seed = 0;
+    for (std::uint32_t s = 1; s < 2000; ++s) {
+        ExpectedWeapon first = Replay(s);
+        if (first.intelligence == 17) {
+            seed = s;
+            break;
+        }
+    }
+    ASSERT_NE(seed, 0u);
+    RandomSeed = seed;
+    RecordKeyReads();
+    PressKeys(Script({"2\r", KeyEnter, "x", "y"}));
+    ASSERT_EQ(StatusOf([] { IntelligentWeaponRun(); }), -1);
+    ASSERT_EQ(KeyReads.size(), 5u);
+    const KeyRead& second = KeyReads[4];
+    RandomSeed = seed;
+    RollIntelligentWeapon();
+    RollIntelligentWeapon();
+    BuildWeaponSheet(2);
+    for (int row = 15 + SheetLineCount + 1; row <= 22; ++row) {
+        EXPECT_EQ(TextIn(second, 1, row, 80), std::string(80, ' ')) << row;
+    }
+}
+
+TEST_F(WeaponTest, MissingWeaponTableStopsWithError2) {
+    ASSERT_EQ(std::remove("Table34.dat"), 0);
+    RandomSeed = 5;
+    PressKeys(Script({"1\r", KeyDown, KeyEnter, "\r"}));
+    EXPECT_EQ(StatusOf([] { IntelligentWeaponRun(); }), 2);
+    EXPECT_TRUE(ShowsRunError(2, 0x0007));
+    EXPECT_EQ(FileContents("itemlist.eld"), "");  // no part of the sheet was written
+}
+
+TEST_F(WeaponTest, CountOfZeroOpensNothing) {
+    OutputChoice = 2;
+    PressKeys(Script({"00\r"}));
+    std::uint32_t before = RandomSeed;
+    ASSERT_EQ(StatusOf([] { IntelligentWeaponRun(); }), -1);
+    EXPECT_EQ(RandomSeed, before);
+    for (const std::string& name : NonTableFiles()) {
+        EXPECT_EQ(name.rfind("Table3", 0), 0u) << name << " was made";
+    }
+}
+
+}  // namespace
