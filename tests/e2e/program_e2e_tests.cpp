@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,23 @@ bool StartProgram(TerminalSession& session, int rows = 25, int cols = 80,
     auto withPrinter = env;
     withPrinter.emplace_back("MAGICITEMS_PRINTER", "/nonexistent/printer");
     return session.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR, withPrinter, rows, cols);
+}
+
+// A folder of its own with a copy of the tables, so item list files land there.
+std::string FolderWithTables() {
+    std::string pattern = ::testing::TempDir() + "/mi-e2e-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return "";
+    for (const auto& entry : std::filesystem::directory_iterator(MAGICITEMS_TABLES_DIR)) {
+        std::filesystem::copy_file(entry.path(), pattern + "/" + entry.path().filename().string());
+    }
+    return pattern;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 bool WaitForMenu(TerminalSession& s) {
@@ -258,6 +276,86 @@ TEST(Program, LevelPickerAndItemCountRoll) {
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
     EXPECT_EQ(s.TextAt(75, 23, 4), "    ");
     EXPECT_EQ(s.TextAt(35, 24, 16), "QOB Technologies");
+}
+
+TEST(Program, GenerationRunToAFile) {
+    std::string folder = FolderWithTables();
+    ASSERT_FALSE(folder.empty());
+    TerminalSession s;
+    ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Send(keys::Down);
+    s.Send(keys::Enter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
+    s.Send("12\r");
+    ASSERT_TRUE(s.WaitForText(15, 14, "How would you like to view your list of items ?", Wait));
+    s.Send(keys::Down);
+    s.Send(keys::Enter);
+    ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait)) << s.ScreenDump();
+    s.Send("Loot\r");
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
+    std::string list = FileText(folder + "/Loot.eld");
+    int lines = 0;
+    for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines, 12) << list;
+    EXPECT_EQ(list.substr(list.size() - 2), "\r\n");
+    EXPECT_EQ(list.find('\0'), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Program, GenerationRunOnScreenAndAnIntelligentWeapon) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProgram(s));
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Send(keys::Down);
+    s.Send(keys::Enter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
+    s.Send("2\r");
+    ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
+    s.Send(keys::Enter);
+    ASSERT_TRUE(s.WaitForText(18, 15, "Item # 1: ", Wait)) << s.ScreenDump();
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", Wait));
+    EXPECT_NE(s.Cell(29, 15).ch, U' ');
+    EXPECT_EQ(DosForeground(s, 29, 15), 4);
+    s.Send("x");
+    ASSERT_TRUE(s.WaitForText(18, 15, "Item # 2: ", Wait)) << s.ScreenDump();
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", Wait));
+    s.Send(keys::Down);  // ends the last wait and moves the menu on to entry 3
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 14; }, Wait)) << s.ScreenDump();
+
+    s.Send(keys::Enter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Weapons to Generate: [  ]", Wait)) << s.ScreenDump();
+    s.Send("1\r");
+    ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
+    s.Send(keys::Enter);
+    ASSERT_TRUE(s.WaitForText(3, 15, "Weapon # 1: ", Wait)) << s.ScreenDump();
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", 10000)) << s.ScreenDump();
+    EXPECT_EQ(s.TextAt(3, 16, 13), "Intelligence ");
+    EXPECT_EQ(s.TextAt(3, 17, 16), "Communicates by ");
+    s.Send("x");
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 14; }, Wait)) << s.ScreenDump();
+    EXPECT_EQ(s.RowText(16).substr(0, 20), std::string(20, ' '));  // the sheet is gone
+}
+
+TEST(Program, MissingTableStopsWithTheRunTimeError) {
+    std::string folder = FolderWithTables();
+    ASSERT_FALSE(folder.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::filesystem::remove(entry.path());
+    }
+    TerminalSession s;
+    ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Send(keys::Down);
+    s.Send(keys::Enter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
+    s.Send("1\r\r");
+    e2e::ExitStatus exit = s.WaitExit(Wait);
+    ASSERT_TRUE(exit.exited);
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_TRUE(s.WaitForScreenContains("Runtime error 002 at 0007:", Wait)) << s.ScreenDump();
+    EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Program, RefusesToRunWithoutATerminal) {
