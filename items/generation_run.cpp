@@ -1,7 +1,70 @@
 #include "items/generation_run.h"
 
+#include <cstddef>
+
+#include "flow/program_state.h"
+#include "items/item_output.h"
+#include "items/item_roll.h"
+#include "screen/edit_field.h"
+#include "screen/screen.h"
+
 int ItemsToGenerate = 0;
 int ItemNumber = 0;
 
-void GenerationRun() {}
-void GenerateOneItem() {}
+int AskHowMany(int column, std::string_view promptText) {
+    // The field sits inside the prompt's brackets, so a prompt of another length keeps
+    // its field in place without a second column to keep in step.
+    std::size_t bracket = promptText.find('[');
+    int fieldColumn = column + static_cast<int>(bracket == std::string_view::npos
+                                                     ? promptText.size()
+                                                     : bracket + 1);
+    RestoreScreen(2600);
+    TypeText(column, 15, promptText, 15, 0, 40, 0);
+    SetColours(4, 0);
+    ShowCursor();
+    Text digits = EditField(fieldColumn, 15, 2, EditDigits);
+    int count = 0;
+    for (int i = 0; i < digits.length; ++i) count = count * 10 + (digits.chars[i] - '0');
+    HideCursor();
+    RestoreScreen(2800);
+    return count;
+}
+
+void GenerateOneItem() {
+    RestoreScreen(3000);
+    RollItem();
+    SetColours(15, 0);
+    switch (OutputChoice) {
+        case 1:
+            MoveCursor(18, 15);
+            PutText("Item # ");
+            PutNumber(ItemNumber);
+            PutText(": ");
+            EndLine();
+            TypeText(29, 15, TextView(ItemText), 4, 0, 20, 0);
+            TypeText(75, 23, "<CR>", 15, 0, 30, 0);
+            LastKey = ReadChar();
+            break;
+        case 2:
+        case 3:
+            WriteOutputLine(ItemText);
+            break;
+        default:
+            break;
+    }
+}
+
+void GenerationRun() {
+    ItemsToGenerate = AskHowMany(20, "Number of Items to Generate: [  ]");
+    if (ItemsToGenerate > 0) {
+        ChooseOutput();
+        OpenOutput();
+        ItemNumber = 1;
+        for (int i = 0; i < ItemsToGenerate; ++i) {
+            GenerateOneItem();
+            ++ItemNumber;
+        }
+    }
+    EraseContinueMark();
+    CloseOutput();
+}

@@ -39,17 +39,16 @@ int ModuleNumber(const char* fileName) {
     return 0;
 }
 
-void RunError(int errorNumber, std::source_location where) {
+void RunError(int errorNumber, const char* whereFile, unsigned whereLine) {
     char message[64];
     std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\r\n",
-                  errorNumber % 1000, ModuleNumber(where.file_name()) & 0xFFFF,
-                  static_cast<unsigned>(where.line()) & 0xFFFFu);
+                  errorNumber % 1000, ModuleNumber(whereFile) & 0xFFFF, whereLine & 0xFFFFu);
     PutTextUnchecked(message);
     Halt(errorNumber);
 }
 
-void CheckResult(int errorNumber, std::source_location where) {
-    if (errorNumber != 0) RunError(errorNumber, where);
+void CheckResult(int errorNumber, const char* whereFile, unsigned whereLine) {
+    if (errorNumber != 0) RunError(errorNumber, whereFile, whereLine);
 }
 
 void Halt(int status) {

@@ -1,0 +1,104 @@
+#include "items/item_output.h"
+
+#include <cstdint>
+
+#include "flow/program_state.h"
+#include "screen/edit_field.h"
+#include "screen/run_error.h"
+#include "screen/screen.h"
+
+Text OutputFileName;
+FileHandle OutputFile = -1;
+int OutputInUse = 0;
+
+namespace {
+
+constexpr int OutputMenuColumn = 30;
+constexpr const char* OutputMenuTexts[3] = {
+    "   On  Screen    ",
+    "  Save to File   ",
+    " Send to Printer ",
+};
+
+void DrawOutputEntry(int entry) {
+    MoveCursor(OutputMenuColumn, 15 + entry);
+    PutText(OutputMenuTexts[entry - 1]);
+    EndLine();
+}
+
+void AskFileNameAndCreate() {
+    RestoreScreen(3200);
+    TypeText(26, 15, "FileName : [        ]", 15, 0, 40, 0);
+    ShowCursor();
+    SetColours(4, Background);
+    Text name = EditField(38, 15, 8, EditName);
+    if (name.length == 0) name = MakeText("itemlist");
+    OutputFileName = name;
+    AppendText(OutputFileName, ".eld");
+    HideCursor();
+
+    // The seam takes a C string; a Text has no terminator of its own.
+    char fileName[TextCapacity + 1];
+    for (int i = 0; i < OutputFileName.length; ++i) fileName[i] = OutputFileName.chars[i];
+    fileName[OutputFileName.length] = '\0';
+    CheckResult(Platform.CreateForWriting(fileName, &OutputFile));
+    OutputInUse = 2;
+}
+
+void AskForPrinter() {
+    RestoreScreen(3200);
+    TypeText(16, 15, "Press enter when your printer is ready for use.", 4, 0, 50, 700);
+    LastKey = ReadChar();
+    OutputInUse = 3;
+}
+
+}  // namespace
+
+void ChooseOutput() {
+    do {
+        SetColours(15, 0);
+        MoveCursor(15, 14);
+        PutText("How would you like to view your list of items ?");
+        EndLine();
+        for (int entry = 1; entry <= 3; ++entry) DrawOutputEntry(entry);
+        SetColours(15, 4);
+        DrawOutputEntry(OutputChoice);
+        LastKey = ReadKeyCode();
+        if (LastKey == 72) OutputChoice = OutputChoice == 1 ? 3 : OutputChoice - 1;
+        if (LastKey == 80) OutputChoice = OutputChoice == 3 ? 1 : OutputChoice + 1;
+    } while (LastKey != 13);
+}
+
+void OpenOutput() {
+    OutputInUse = 0;
+    if (OutputChoice == 2) AskFileNameAndCreate();
+    if (OutputChoice == 3) AskForPrinter();
+}
+
+void WriteOutputLine(const Text& line) {
+    // The whole line with its end in one piece: no buffer of our own sits between the
+    // item and the disk or the printer, so a stop cannot lose a line already made, and
+    // the platform never has half a line to leave behind.
+    std::uint8_t bytes[TextCapacity + 2];
+    int size = 0;
+    for (int i = 0; i < line.length; ++i) bytes[size++] = static_cast<std::uint8_t>(line.chars[i]);
+    bytes[size++] = '\r';
+    bytes[size++] = '\n';
+    if (OutputInUse == 2) CheckResult(Platform.WriteLine(OutputFile, bytes, size));
+    if (OutputInUse == 3) CheckResult(Platform.WritePrinter(bytes, size));
+}
+
+void EraseContinueMark() {
+    MoveCursor(75, 23);
+    PutText("    ");
+    EndLine();
+}
+
+void CloseOutput() {
+    if (OutputInUse == 2) CheckResult(Platform.CloseFile(OutputFile));
+    if (OutputInUse == 3) {
+        static const std::uint8_t lineEnd[2] = {'\r', '\n'};
+        CheckResult(Platform.WritePrinter(lineEnd, 2));
+    }
+    OutputInUse = 0;
+}

@@ -1,0 +1,29 @@
+// Where the lines of a run go, and the dialogue that chooses it: the screen, an item list
+// file in the current directory, or the printer. Shared by every generator that offers the
+// output menu.
+#pragma once
+
+#include "platform/platform.h"
+#include "screen/text.h"
+
+// The name of the item list file: what the user typed, or "itemlist", and ".eld".
+extern Text OutputFileName;
+// The item list file while a run writes to it.
+extern FileHandle OutputFile;
+// The destination the current run has opened, as OutputChoice numbers it (2 the file,
+// 3 the printer), or 0 when nothing is open.
+extern int OutputInUse;
+
+// The output menu, redrawn after every key until Enter; leaves the choice in OutputChoice
+// and opens on the choice of the previous run.
+void ChooseOutput();
+// Readies the chosen destination: asks for the file name and creates the file, or asks
+// for the printer to be made ready. Nothing for the screen.
+void OpenOutput();
+// Hands one line to the open file or printer at once, so that every line made is out
+// whole before the next is rolled.
+void WriteOutputLine(const Text& line);
+// Clears the continue mark at (75, 23).
+void EraseContinueMark();
+// Closes the item list file, or ends a printer run with one more line end.
+void CloseOutput();
