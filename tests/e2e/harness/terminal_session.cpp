@@ -581,7 +581,7 @@ CellInfo TerminalSession::Cell(int col, int row) const {
       for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) info.text += c.chars[i];
       info.ch = info.text[0];
     } else {
-      info.text = U" ";
+      info.text.assign(1, U' ');  // not = U" ": g++ 12 -O2 warns falsely (-Wrestrict) on that
       info.ch = U' ';
     }
     info.width = c.width;
