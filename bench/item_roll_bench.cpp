@@ -55,11 +55,17 @@ void BM_ReadItemLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadItemLine)->Arg(1)->Arg(20);
 
-// The floor: open, read the whole file in 512-byte chunks, close, with nothing else.
+// The floor: open, read the whole file in 512-byte chunks, close, with nothing else;
+// with the argument 1 also the look at the name that the platform makes before opening.
 void BM_BareOpenReadClose(benchmark::State& state) {
     UseBuiltTables();
+    bool lookFirst = state.range(0) == 1;
     std::uint8_t chunk[512];
     for (auto _ : state) {
+        if (lookFirst) {
+            struct stat info;
+            benchmark::DoNotOptimize(lstat("table7.dat", &info));
+        }
         int fd = open("table7.dat", O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             state.SkipWithError("cannot open table7.dat");
@@ -71,27 +77,7 @@ void BM_BareOpenReadClose(benchmark::State& state) {
         benchmark::DoNotOptimize(chunk);
     }
 }
-BENCHMARK(BM_BareOpenReadClose);
-
-// The same with the look at the name that the platform makes before opening.
-void BM_BareStatOpenReadClose(benchmark::State& state) {
-    UseBuiltTables();
-    std::uint8_t chunk[512];
-    for (auto _ : state) {
-        struct stat info;
-        benchmark::DoNotOptimize(lstat("table7.dat", &info));
-        int fd = open("table7.dat", O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            state.SkipWithError("cannot open table7.dat");
-            break;
-        }
-        while (read(fd, chunk, sizeof chunk) > 0) {
-        }
-        close(fd);
-        benchmark::DoNotOptimize(chunk);
-    }
-}
-BENCHMARK(BM_BareStatOpenReadClose);
+BENCHMARK(BM_BareOpenReadClose)->Arg(0)->Arg(1);
 
 // A name in other case than on disk makes the platform search the directory.
 void BM_ReadItemLineOtherCase(benchmark::State& state) {

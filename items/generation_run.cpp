@@ -54,17 +54,21 @@ void GenerateOneItem() {
     }
 }
 
-void GenerationRun() {
-    ItemsToGenerate = AskHowMany(20, "Number of Items to Generate: [  ]");
-    if (ItemsToGenerate > 0) {
+void RunGenerator(int count, void (*generateOne)()) {
+    if (count > 0) {
         ChooseOutput();
         OpenOutput();
         ItemNumber = 1;
-        for (int i = 0; i < ItemsToGenerate; ++i) {
-            GenerateOneItem();
+        for (int i = 0; i < count; ++i) {
+            generateOne();
             ++ItemNumber;
         }
     }
     EraseContinueMark();
     CloseOutput();
+}
+
+void GenerationRun() {
+    ItemsToGenerate = AskHowMany(20, "Number of Items to Generate: [  ]");
+    RunGenerator(ItemsToGenerate, GenerateOneItem);
 }

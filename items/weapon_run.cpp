@@ -71,16 +71,5 @@ void GenerateOneWeapon() {
 }  // namespace
 
 void IntelligentWeaponRun() {
-    int weapons = AskHowMany(20, "Number of Weapons to Generate: [  ]");
-    if (weapons > 0) {
-        ChooseOutput();
-        OpenOutput();
-        ItemNumber = 1;
-        for (int i = 0; i < weapons; ++i) {
-            GenerateOneWeapon();
-            ++ItemNumber;
-        }
-    }
-    EraseContinueMark();
-    CloseOutput();
+    RunGenerator(AskHowMany(20, "Number of Weapons to Generate: [  ]"), GenerateOneWeapon);
 }

@@ -6,6 +6,19 @@ namespace {
 
 constexpr int Extended(int scan) { return KeyExtended + scan; }
 
+// The arrows, Home and End: the same final letters after CSI and after SS3.
+int CursorKey(char final) {
+    switch (final) {
+        case 'A': return 72;
+        case 'B': return 80;
+        case 'C': return 77;
+        case 'D': return 75;
+        case 'H': return 71;
+        case 'F': return 79;
+        default: return 0;
+    }
+}
+
 // The scan code for a CSI sequence ending in `final`, or 0 where it is not a key of the
 // table (modified keys among them: those are swallowed whole).
 int CsiKey(const KeyDecoder& d, char final) {
@@ -35,30 +48,16 @@ int CsiKey(const KeyDecoder& d, char final) {
         }
     }
     if (hasNumber && number != 1) return 0;
-    switch (final) {
-        case 'A': return 72;
-        case 'B': return 80;
-        case 'C': return 77;
-        case 'D': return 75;
-        case 'H': return 71;
-        case 'F': return 79;
-        default: return 0;
-    }
+    return CursorKey(final);
 }
 
 int Ss3Key(char final) {
     switch (final) {
-        case 'A': return 72;
-        case 'B': return 80;
-        case 'C': return 77;
-        case 'D': return 75;
-        case 'H': return 71;
-        case 'F': return 79;
         case 'P': return 59;
         case 'Q': return 60;
         case 'R': return 61;
         case 'S': return 62;
-        default: return 0;
+        default: return CursorKey(final);
     }
 }
 

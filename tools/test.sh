@@ -16,6 +16,7 @@ if [ "$quick" = no ]; then
     step "clang build (warnings as errors) and a short fuzz run of the key decoder"
     cmake --preset clang >/dev/null
     cmake --build --preset clang
+    ctest --preset clang
     mkdir -p build/clang/fuzz-corpus
     ./build/clang/tests/fuzz/key_decoder_fuzz -max_total_time=20 -rss_limit_mb=1024 \
         build/clang/fuzz-corpus tests/fuzz/key_decoder_seeds 2>&1 | tail -n 3
