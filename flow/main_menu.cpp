@@ -3,6 +3,7 @@
 #include "flow/program_state.h"
 #include "items/generation_run.h"
 #include "items/weapon_run.h"
+#include "screen/menu.h"
 #include "screen/screen.h"
 
 namespace {
@@ -14,15 +15,6 @@ constexpr const char* MenuTexts[4] = {
     "Generate Intelligent Weapon(s)",
     "            Quit             ",
 };
-
-void DrawMainMenu() {
-    SetColours(15, 0);
-    for (int entry = 1; entry <= 4; ++entry) {
-        MoveCursor(MenuColumn, 11 + entry);
-        PutText(MenuTexts[entry - 1]);
-        EndLine();
-    }
-}
 
 void RunMenuEntry(int entry) {
     switch (entry) {
@@ -47,14 +39,9 @@ void RunMenuEntry(int entry) {
 
 void MainLoop() {
     for (;;) {
-        DrawMainMenu();
-        SetColours(15, 4);
-        MoveCursor(MenuColumn, 11 + MenuChoice);
-        PutText(MenuTexts[MenuChoice - 1]);
-        EndLine();
+        DrawMenu(MenuColumn, 12, MenuTexts, 4, MenuChoice);
         LastKey = ReadKeyCode();
-        if (LastKey == 72) MenuChoice = MenuChoice == 1 ? 4 : MenuChoice - 1;
-        if (LastKey == 80) MenuChoice = MenuChoice == 4 ? 1 : MenuChoice + 1;
+        MenuChoice = MovedChoice(MenuChoice, 4, LastKey);
         if (LastKey != 13) continue;
         RunMenuEntry(MenuChoice);
         RestoreScreen(3000);

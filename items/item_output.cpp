@@ -5,6 +5,7 @@
 #include "flow/program_state.h"
 #include "screen/edit_field.h"
 #include "screen/run_error.h"
+#include "screen/menu.h"
 #include "screen/screen.h"
 
 Text OutputFileName;
@@ -19,12 +20,6 @@ constexpr const char* OutputMenuTexts[3] = {
     "  Save to File   ",
     " Send to Printer ",
 };
-
-void DrawOutputEntry(int entry) {
-    MoveCursor(OutputMenuColumn, 15 + entry);
-    PutText(OutputMenuTexts[entry - 1]);
-    EndLine();
-}
 
 void AskFileNameAndCreate() {
     RestoreScreen(3200);
@@ -60,12 +55,9 @@ void ChooseOutput() {
         MoveCursor(15, 14);
         PutText("How would you like to view your list of items ?");
         EndLine();
-        for (int entry = 1; entry <= 3; ++entry) DrawOutputEntry(entry);
-        SetColours(15, 4);
-        DrawOutputEntry(OutputChoice);
+        DrawMenu(OutputMenuColumn, 16, OutputMenuTexts, 3, OutputChoice);
         LastKey = ReadKeyCode();
-        if (LastKey == 72) OutputChoice = OutputChoice == 1 ? 3 : OutputChoice - 1;
-        if (LastKey == 80) OutputChoice = OutputChoice == 3 ? 1 : OutputChoice + 1;
+        OutputChoice = MovedChoice(OutputChoice, 3, LastKey);
     } while (LastKey != 13);
 }
 

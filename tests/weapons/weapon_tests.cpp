@@ -199,6 +199,12 @@ TEST(WeaponBonus, IsTheFirstBonusItsTextStates) {
     for (const Case& c : cases) EXPECT_EQ(BonusInText(MakeText(c.text)), c.bonus) << c.text;
 }
 
+std::vector<std::string> SheetAsLines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < SheetLineCount; ++i) lines.emplace_back(TextView(SheetLineText(SheetLines[i])));
+    return lines;
+}
+
 TEST(WeaponSheet, LinesForAKeenMindAndADullOne) {
     WeaponText = MakeText("Long sword +3, flame tongue");
     Intelligence = 17;
@@ -219,8 +225,7 @@ TEST(WeaponSheet, LinesForAKeenMindAndADullOne) {
     SpecialPurpose = MakeText("slay undead");
     PurposePower = MakeText("blinds the foe");
     BuildWeaponSheet(7);
-    std::vector<std::string> lines;
-    for (int i = 0; i < SheetLineCount; ++i) lines.emplace_back(TextView(SheetLineText(SheetLines[i])));
+    std::vector<std::string> lines = SheetAsLines();
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Weapon # 7: Long sword +3, flame tongue",
                          "Intelligence 17, Ego 14, Personality 31; Lawful good",
@@ -240,8 +245,7 @@ TEST(WeaponSheet, LinesForAKeenMindAndADullOne) {
     AbilityCount = 1;
     HasExtraordinaryPower = HasSpecialPurpose = false;
     BuildWeaponSheet(1);
-    lines.clear();
-    for (int i = 0; i < SheetLineCount; ++i) lines.emplace_back(TextView(SheetLineText(SheetLines[i])));
+    lines = SheetAsLines();
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Weapon # 1: Long sword +3, flame tongue",
                          "Intelligence 12, Ego 1, Personality 13; Lawful good",
@@ -263,9 +267,7 @@ TEST_F(WeaponTest, RunToAFileWritesEachSheetAndAnEmptyLine) {
     for (int n = 1; n <= 3; ++n) {
         RollIntelligentWeapon();
         BuildWeaponSheet(n);
-        for (int i = 0; i < SheetLineCount; ++i) {
-            expected += std::string(TextView(SheetLineText(SheetLines[i]))) + "\r\n";
-        }
+        for (const std::string& line : SheetAsLines()) expected += line + "\r\n";
         expected += "\r\n";
     }
     EXPECT_EQ(FileContents("Arms.eld"), expected);
