@@ -45,7 +45,11 @@ constexpr char AsciiStandIn(int c) {
     if (c >= 0x20 && c <= 0x7E) return static_cast<char>(c);
     if (c == 0x00 || c == 0xFF) return ' ';
     if (c >= 0xB0 && c <= 0xB2) return '#';
-    if (c >= 0xDB && c <= 0xDF) return '#';
+    if (c == 0xDB) return '#';
+    if (c == 0xDC) return '_';   // lower half block
+    if (c == 0xDD) return '[';   // left half block
+    if (c == 0xDE) return ']';   // right half block
+    if (c == 0xDF) return '"';   // upper half block
     if (c == 0xFE) return '#';
     if (c == 0xB3 || c == 0xBA) return '|';
     if (c == 0xC4 || c == 0xCD) return '-';

@@ -111,10 +111,10 @@ TEST(Renderer, AsciiStandInsWhereTheLocaleIsNotUtf8) {
     Renderer r;
     r.utf8 = false;
     Screen s;
-    s.Put(1, 1, "\xdb\x82", 0x08);
+    s.Put(1, 1, "\xdb\xdc\xdf\x82", 0x08);
     std::string out = Render(r, s);
     EXPECT_EQ(out.find('\xe2'), std::string::npos);
-    EXPECT_NE(out.find("#?"), std::string::npos);
+    EXPECT_NE(out.find("#_\"?"), std::string::npos);
     for (int c = 0; c < 256; ++c) {
         EXPECT_EQ(GlyphFor(static_cast<std::uint8_t>(c), false).size(), 1u);
     }
