@@ -164,6 +164,24 @@ TEST(Program, SignalsRestoreTheTerminal) {
     }
 }
 
+TEST(Program, HangUpEndsTheProgramWith129) {
+    // In the menu, waiting for a key, and in the middle of the farewell's typing.
+    for (bool typing : {false, true}) {
+        TerminalSession s;
+        ASSERT_TRUE(StartProgram(s));
+        ASSERT_TRUE(WaitForMenu(s));
+        if (typing) {
+            s.Send(keys::Up);
+            s.Send(keys::Enter);
+            ASSERT_TRUE(s.WaitForText(1, 3, "Init", Wait));
+        }
+        s.HangUp();
+        e2e::ExitStatus exit = s.WaitExit(Wait);
+        ASSERT_TRUE(exit.exited) << typing;
+        EXPECT_EQ(exit.status, 129) << typing;
+    }
+}
+
 TEST(Program, CrashSignalRestoresAndStillEndsByTheSignal) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));

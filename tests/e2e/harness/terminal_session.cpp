@@ -408,6 +408,12 @@ bool TerminalSession::Kill(int sig) {
   return kill(pid_, sig) == 0;
 }
 
+void TerminalSession::HangUp() {
+  if (master_ < 0) return;
+  close(master_);
+  master_ = -1;
+}
+
 ExitStatus TerminalSession::WaitExit(int timeoutMs) {
   if (pid_ <= 0) return ExitStatus{};
   const auto deadline = DeadlineIn(timeoutMs);

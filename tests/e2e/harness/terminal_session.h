@@ -151,6 +151,9 @@ class TerminalSession {
   ExitStatus WaitExit(int timeoutMs);
   bool Running();
   bool Kill(int sig);
+  // Closes the terminal's master side, as a terminal window that is closed does: the
+  // program's terminal hangs up. The screen keeps what it showed.
+  void HangUp();
 
   // The modes every session's terminal starts with, those of a freshly
   // opened interactive terminal: canonical input with echo and signals
