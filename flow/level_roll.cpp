@@ -1,6 +1,7 @@
 #include "flow/level_roll.h"
 
 #include "flow/program_state.h"
+#include "screen/continue_mark.h"
 #include "screen/random_source.h"
 #include "screen/screen.h"
 
@@ -71,6 +72,5 @@ void RollItemCount() {
     PutNumber(ItemCount);
     PutText(" Eldri Items !");
     EndLine();
-    TypeText(75, 23, "<CR>", 15, 0, 30, 0);
-    LastKey = ReadChar();
+    WaitAtContinueMark();
 }

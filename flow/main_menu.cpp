@@ -3,6 +3,7 @@
 #include "flow/program_state.h"
 #include "items/generation_run.h"
 #include "items/weapon_run.h"
+#include "screen/continue_mark.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 
@@ -25,9 +26,7 @@ void RunMenuEntry(int entry) {
             } while (LastKey != 13);
             RestoreScreen(2400);
             RollItemCount();
-            MoveCursor(75, 23);
-            PutText("    ");
-            EndLine();
+            EraseContinueMark();
             break;
         case 2: GenerationRun(); break;
         case 3: IntelligentWeaponRun(); break;

@@ -5,6 +5,7 @@
 #include "flow/program_state.h"
 #include "items/item_output.h"
 #include "items/item_roll.h"
+#include "screen/continue_mark.h"
 #include "screen/edit_field.h"
 #include "screen/screen.h"
 
@@ -42,8 +43,7 @@ void GenerateOneItem() {
             PutText(": ");
             EndLine();
             TypeText(29, 15, TextView(ItemText), 4, 0, 20, 0);
-            TypeText(75, 23, "<CR>", 15, 0, 30, 0);
-            LastKey = ReadChar();
+            WaitAtContinueMark();
             break;
         case 2:
         case 3:

@@ -32,10 +32,8 @@ void AskFileNameAndCreate() {
     AppendText(OutputFileName, ".eld");
     HideCursor();
 
-    // The seam takes a C string; a Text has no terminator of its own.
     char fileName[TextCapacity + 1];
-    for (int i = 0; i < OutputFileName.length; ++i) fileName[i] = OutputFileName.chars[i];
-    fileName[OutputFileName.length] = '\0';
+    CopyToCString(TextView(OutputFileName), fileName);
     CheckResult(Platform.CreateForWriting(fileName, &OutputFile));
     OutputInUse = 2;
 }
@@ -78,12 +76,6 @@ void WriteOutputLine(const Text& line) {
     bytes[size++] = '\n';
     if (OutputInUse == 2) CheckResult(Platform.WriteLine(OutputFile, bytes, size));
     if (OutputInUse == 3) CheckResult(Platform.WritePrinter(bytes, size));
-}
-
-void EraseContinueMark() {
-    MoveCursor(75, 23);
-    PutText("    ");
-    EndLine();
 }
 
 void CloseOutput() {

@@ -23,7 +23,5 @@ void OpenOutput();
 // Hands one line to the open file or printer at once, so that every line made is out
 // whole before the next is rolled.
 void WriteOutputLine(const Text& line);
-// Clears the continue mark at (75, 23).
-void EraseContinueMark();
 // Closes the item list file, or ends a printer run with one more line end.
 void CloseOutput();

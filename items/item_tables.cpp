@@ -66,11 +66,8 @@ void ReadRawLine(TableReader& reader, Text& rawLine) {
 }  // namespace
 
 Text ReadItemLine(std::string_view fileName, int lineNumber) {
-    // The platform wants a terminated name; a Text is never longer than this.
     char name[TextCapacity + 1];
-    std::size_t nameLength = fileName.size() < TextCapacity ? fileName.size() : TextCapacity;
-    fileName.copy(name, nameLength);
-    name[nameLength] = '\0';
+    CopyToCString(fileName, name);
 
     TableReader reader;
     reader.filled = 0;

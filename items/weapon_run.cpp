@@ -5,6 +5,7 @@
 #include "items/item_output.h"
 #include "items/weapon_roll.h"
 #include "items/weapon_sheet.h"
+#include "screen/continue_mark.h"
 #include "screen/screen.h"
 
 namespace {
@@ -60,8 +61,7 @@ void GenerateOneWeapon() {
     SetColours(15, 0);
     if (OutputChoice == 1) {
         ShowSheet();
-        TypeText(75, 23, "<CR>", 15, 0, 30, 0);
-        LastKey = ReadChar();
+        WaitAtContinueMark();
         return;
     }
     for (int i = 0; i < SheetLineCount; ++i) WriteOutputLine(SheetLineText(SheetLines[i]));

@@ -21,6 +21,12 @@ void AppendNumber(Text& target, long number) {
     AppendText(target, std::string_view(digits, static_cast<std::size_t>(n)));
 }
 
+void CopyToCString(std::string_view text, char (&out)[TextCapacity + 1]) {
+    std::size_t length = text.size() < TextCapacity ? text.size() : TextCapacity;
+    text.copy(out, length);
+    out[length] = '\0';
+}
+
 std::string_view TextView(const Text& text) {
     return std::string_view(text.chars, text.length);
 }

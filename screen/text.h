@@ -17,3 +17,6 @@ Text MakeText(std::string_view source);
 void AppendText(Text& target, std::string_view tail);
 void AppendNumber(Text& target, long number);
 std::string_view TextView(const Text& text);
+// A file name for the platform, which wants it terminated: at most TextCapacity
+// characters of `text` and a 0, into `out`.
+void CopyToCString(std::string_view text, char (&out)[TextCapacity + 1]);
