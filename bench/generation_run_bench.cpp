@@ -19,6 +19,7 @@
 
 #include "flow/program_state.h"
 #include "items/generation_run.h"
+#include "items/item_output.h"
 #include "items/item_roll.h"
 #include "platform/renderer.h"
 #include "screen/random_source.h"
@@ -92,7 +93,7 @@ void BM_FileRunOf99Items(benchmark::State& state) {
         FakeNextKey = Platform.NextKey;
         Platform.NextKey = TimingNextKey;
         RandomSeed = BenchSeed;
-        OutputChoice = 2;
+        OutputChoice = OutputToFile;
         PressText("99\r\rbench\r");
         int status = StatusOf(GenerationRun);
         Clock::time_point back = Clock::now();
@@ -201,7 +202,7 @@ void BM_ScreenRunBytesPerItem(benchmark::State& state) {
         FakeNextKey = Platform.NextKey;
         Platform.NextKey = MenuWatchingNextKey;
         RandomSeed = BenchSeed;
-        OutputChoice = 1;
+        OutputChoice = OutputToScreen;
         PressText("99\r\r");
         PressText(std::string(RunLength, ' '));
         if (StatusOf(GenerationRun) != -1 || BytesAtMenuEnter < 0) {

@@ -4,6 +4,5 @@
 
 extern int MenuChoice;    // highlighted main menu entry, 1 to 4
 extern int Level;         // level chosen in the level picker, 1 to 20
-extern int OutputChoice;  // 1 on screen, 2 item list file, 3 printer
 
 void SetStateDefaults();

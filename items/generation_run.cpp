@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "flow/program_state.h"
 #include "items/item_output.h"
 #include "items/item_roll.h"
 #include "screen/continue_mark.h"
@@ -36,7 +35,7 @@ void GenerateOneItem() {
     RollItem();
     SetColours(15, 0);
     switch (OutputChoice) {
-        case 1:
+        case OutputToScreen:
             MoveCursor(18, 15);
             PutText("Item # ");
             PutNumber(ItemNumber);
@@ -45,8 +44,8 @@ void GenerateOneItem() {
             TypeText(29, 15, TextView(ItemText), 4, 0, 20, 0);
             WaitAtContinueMark();
             break;
-        case 2:
-        case 3:
+        case OutputToFile:
+        case OutputToPrinter:
             WriteOutputLine(ItemText);
             break;
         default:

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "flow/program_state.h"
 #include "screen/edit_field.h"
 #include "screen/run_error.h"
 #include "screen/menu.h"
@@ -10,7 +9,8 @@
 
 Text OutputFileName;
 FileHandle OutputFile = -1;
-int OutputInUse = 0;
+OutputDestination OutputChoice = OutputToScreen;
+OutputDestination OutputInUse = OutputNone;
 
 namespace {
 
@@ -35,14 +35,14 @@ void AskFileNameAndCreate() {
     char fileName[TextCapacity + 1];
     CopyToCString(TextView(OutputFileName), fileName);
     CheckResult(Platform.CreateForWriting(fileName, &OutputFile));
-    OutputInUse = 2;
+    OutputInUse = OutputToFile;
 }
 
 void AskForPrinter() {
     RestoreScreen(3200);
     TypeText(16, 15, "Press enter when your printer is ready for use.", 4, 0, 50, 700);
     LastKey = ReadChar();
-    OutputInUse = 3;
+    OutputInUse = OutputToPrinter;
 }
 
 }  // namespace
@@ -55,14 +55,14 @@ void ChooseOutput() {
         EndLine();
         DrawMenu(OutputMenuColumn, 16, OutputMenuTexts, 3, OutputChoice);
         LastKey = ReadKeyCode();
-        OutputChoice = MovedChoice(OutputChoice, 3, LastKey);
+        OutputChoice = static_cast<OutputDestination>(MovedChoice(OutputChoice, 3, LastKey));
     } while (LastKey != 13);
 }
 
 void OpenOutput() {
-    OutputInUse = 0;
-    if (OutputChoice == 2) AskFileNameAndCreate();
-    if (OutputChoice == 3) AskForPrinter();
+    OutputInUse = OutputNone;
+    if (OutputChoice == OutputToFile) AskFileNameAndCreate();
+    if (OutputChoice == OutputToPrinter) AskForPrinter();
 }
 
 void WriteOutputLine(const Text& line) {
@@ -74,15 +74,15 @@ void WriteOutputLine(const Text& line) {
     for (int i = 0; i < line.length; ++i) bytes[size++] = static_cast<std::uint8_t>(line.chars[i]);
     bytes[size++] = '\r';
     bytes[size++] = '\n';
-    if (OutputInUse == 2) CheckResult(Platform.WriteLine(OutputFile, bytes, size));
-    if (OutputInUse == 3) CheckResult(Platform.WritePrinter(bytes, size));
+    if (OutputInUse == OutputToFile) CheckResult(Platform.WriteLine(OutputFile, bytes, size));
+    if (OutputInUse == OutputToPrinter) CheckResult(Platform.WritePrinter(bytes, size));
 }
 
 void CloseOutput() {
-    if (OutputInUse == 2) CheckResult(Platform.CloseFile(OutputFile));
-    if (OutputInUse == 3) {
+    if (OutputInUse == OutputToFile) CheckResult(Platform.CloseFile(OutputFile));
+    if (OutputInUse == OutputToPrinter) {
         static const std::uint8_t lineEnd[2] = {'\r', '\n'};
         CheckResult(Platform.WritePrinter(lineEnd, 2));
     }
-    OutputInUse = 0;
+    OutputInUse = OutputNone;
 }

@@ -6,13 +6,19 @@
 #include "platform/platform.h"
 #include "screen/text.h"
 
+// Where a run's lines go. The numbers are the output menu's entries, so that the menu's
+// highlight and the destination are one value; OutputNone is "nothing open yet".
+enum OutputDestination : int { OutputNone = 0, OutputToScreen = 1, OutputToFile = 2, OutputToPrinter = 3 };
+
+// The destination chosen last, so that the output menu opens on it.
+extern OutputDestination OutputChoice;
+
 // The name of the item list file: what the user typed, or "itemlist", and ".eld".
 extern Text OutputFileName;
 // The item list file while a run writes to it.
 extern FileHandle OutputFile;
-// The destination the current run has opened, as OutputChoice numbers it (2 the file,
-// 3 the printer), or 0 when nothing is open.
-extern int OutputInUse;
+// The destination the current run has opened: the file, the printer, or OutputNone.
+extern OutputDestination OutputInUse;
 
 // The output menu, redrawn after every key until Enter; leaves the choice in OutputChoice
 // and opens on the choice of the previous run.

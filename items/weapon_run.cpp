@@ -1,6 +1,5 @@
 #include "items/weapon_run.h"
 
-#include "flow/program_state.h"
 #include "items/generation_run.h"
 #include "items/item_output.h"
 #include "items/weapon_roll.h"
@@ -59,7 +58,7 @@ void GenerateOneWeapon() {
     RollIntelligentWeapon();
     BuildWeaponSheet(ItemNumber);
     SetColours(15, 0);
-    if (OutputChoice == 1) {
+    if (OutputChoice == OutputToScreen) {
         ShowSheet();
         WaitAtContinueMark();
         return;

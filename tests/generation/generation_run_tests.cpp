@@ -207,7 +207,7 @@ class NoItemTest : public GenerationRunTest, public ::testing::WithParamInterfac
 
 TEST_P(NoItemTest, OpensNothingAndReturns) {
     const NoItemCase& c = GetParam();
-    OutputChoice = c.choice;
+    OutputChoice = static_cast<OutputDestination>(c.choice);
     // A continue mark left over from before, which the run must erase.
     SetColours(15, 0);
     MoveCursor(75, 23);
@@ -271,7 +271,7 @@ protected:
 
 TEST_P(OutputMenuTest, HighlightFollowsTheKeysAndWraps) {
     const MenuCase& c = GetParam();
-    OutputChoice = c.startChoice;
+    OutputChoice = static_cast<OutputDestination>(c.startChoice);
     RecordKeyReads();
     PressKeys(c.keys);
     ChooseOutput();
@@ -445,7 +445,7 @@ TEST_F(GenerationRunTest, PrinterRunSendsEachItemAndOneMoreLineEnd) {
 
 TEST_F(GenerationRunTest, ArrowAtThePrinterPromptIsLeftForTheMenu) {
     std::vector<ReplayedItem> items = ItemsFromSeed(Seed, 2);
-    OutputChoice = 3;
+    OutputChoice = OutputToPrinter;
     PressKeys(Script({"2\r\r", KeyUp, 'q'}));
     ASSERT_EQ(StatusOf(GenerationRun), -1);
     EXPECT_EQ(Fake.printerOutput, ItemListFor(items, 2) + "\r\n");
@@ -475,7 +475,7 @@ TEST_F(GenerationRunTest, PrinterGetsEveryLineTheMomentItIsMade) {
     Platform.WritePrinter = CountingWritePrinter;
     FakeOpenForReading = Platform.OpenForReading;
     Platform.OpenForReading = HandOverWatchingOpen;
-    OutputChoice = 3;
+    OutputChoice = OutputToPrinter;
     PressKeys(Script({"4\r\r\r"}));
 
     ASSERT_EQ(StatusOf(GenerationRun), -1);
@@ -521,7 +521,7 @@ TEST_F(GenerationRunTest, UnixPrinterFifoReceivesEachLineDuringTheRun) {
     ArrivedSoFar.clear();
     FakeOpenForReading = Platform.OpenForReading;
     Platform.OpenForReading = ArrivalWatchingOpen;
-    OutputChoice = 3;
+    OutputChoice = OutputToPrinter;
     PressKeys(Script({"3\r\r\r"}));
 
     ASSERT_EQ(StatusOf(GenerationRun), -1);
@@ -541,7 +541,7 @@ TEST_F(GenerationRunTest, UnixPrinterFileIsAppendedTo) {
     unsetenv("MAGICITEMS_PRINTER");
     Platform.WritePrinter = UnixWritePrinter;
     std::vector<ReplayedItem> items = ItemsFromSeed(Seed, 2);
-    OutputChoice = 3;
+    OutputChoice = OutputToPrinter;
     PressKeys(Script({"2\r\r\r"}));
 
     ASSERT_EQ(StatusOf(GenerationRun), -1);

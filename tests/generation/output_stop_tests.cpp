@@ -68,7 +68,7 @@ TEST_P(MissingTableTest, StopsWithTwoKeepingTheEarlierItems) {
     }
     ASSERT_LT(missing, items.size()) << "the seed gives no item with a fresh table";
     ASSERT_TRUE(std::filesystem::remove(items[missing].tableFile));
-    OutputChoice = c.choice;
+    OutputChoice = static_cast<OutputDestination>(c.choice);
     PressKeys(Script({"12\r\r"}));
     if (c.choice == 2) PressKeys(Script({"stop\r"}));
     if (c.choice == 3) PressKeys(Script({"\r"}));
@@ -155,7 +155,7 @@ TEST_P(PrinterFailureTest, StopsWithTheDeviceErrorAndNoPrompt) {
     PrinterHandOvers = 0;
     FakeWritePrinter = Platform.WritePrinter;
     Platform.WritePrinter = FailingWritePrinter;
-    OutputChoice = 3;
+    OutputChoice = OutputToPrinter;
     PressKeys(Script({"3\r\r\r", 'z'}));
 
     EXPECT_EQ(StatusOf(GenerationRun), c.error);
@@ -187,7 +187,7 @@ TEST_F(OutputStopTest, PrinterThatCouldNotBeOpenedFailsAtTheFirstWrite) {
     unsetenv("MAGICITEMS_PRINTER");
     Platform.WritePrinter = UnixWritePrinter;
     std::uint32_t seedAtStop = SeedAfterItems(Seed, 1);
-    OutputChoice = 3;
+    OutputChoice = OutputToPrinter;
     PressKeys(Script({"3\r\r\r"}));
 
     EXPECT_EQ(StatusOf(GenerationRun), 152);
@@ -414,7 +414,7 @@ TEST_F(OutputStopTest, CtrlBreakInAPrinterRunLeavesOutTheClosingLineEnd) {
     PrinterHandOvers = 0;
     FakeWritePrinter = Platform.WritePrinter;
     Platform.WritePrinter = BreakingWritePrinter;
-    OutputChoice = 3;
+    OutputChoice = OutputToPrinter;
     PressKeys(Script({"4\r\r\r"}));
 
     EXPECT_EQ(StatusOf(GenerationRun), 255);

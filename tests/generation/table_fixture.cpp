@@ -94,15 +94,15 @@ void StartGenerationTest(std::uint32_t seed) {
     InstallFakePlatform();
     EnterScratchDirectory();
     WriteFixtureTables();
-    OutputChoice = 1;
+    OutputChoice = OutputToScreen;
     RestoreScreen(4000);
     DrawFooter();
     RandomSeed = seed;
 }
 
 void EndGenerationTest() {
-    if (OutputInUse == 2) Platform.CloseFile(OutputFile);
-    OutputInUse = 0;
+    if (OutputInUse == OutputToFile) Platform.CloseFile(OutputFile);
+    OutputInUse = OutputNone;
     LeaveScratchDirectory();
 }
 

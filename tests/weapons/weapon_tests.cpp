@@ -8,6 +8,7 @@
 
 #include "flow/program_state.h"
 #include "items/weapon_roll.h"
+#include "items/item_output.h"
 #include "items/weapon_run.h"
 #include "items/weapon_sheet.h"
 #include "screen/random_source.h"
@@ -337,7 +338,7 @@ TEST_F(WeaponTest, MissingWeaponTableStopsWithError2) {
 }
 
 TEST_F(WeaponTest, CountOfZeroOpensNothing) {
-    OutputChoice = 2;
+    OutputChoice = OutputToFile;
     PressKeys(Script({"00\r"}));
     std::uint32_t before = RandomSeed;
     ASSERT_EQ(StatusOf([] { IntelligentWeaponRun(); }), -1);
