@@ -1,14 +1,15 @@
 #include "items/item_roll.h"
 
 #include "items/item_tables.h"
+#include "items/table_names.h"
 #include "screen/random_source.h"
 
 int TableNumber = 0;
-Text TableText;
 Text TableFileName;
 Text ModifierA;
 Text ModifierB;
 int LineNumber = 0;
+int SentOnFrom = 0;
 Text ItemText;
 
 namespace {
@@ -16,7 +17,9 @@ namespace {
 int RollD100() { return RandomBelow(100) + 1; }
 int RollD20() { return RandomBelow(20) + 1; }
 
-bool TableTextIs(const char* number) { return TextView(TableText) == number; }
+// The tables whose lines get a bonus suffix, and whose line 20 sends the roll on.
+bool IsArmourTable() { return SentOnFrom == 0 && TableNumber == 23; }
+bool IsWeaponTable() { return SentOnFrom == 0 && (TableNumber == 25 || TableNumber == 26); }
 
 }  // namespace
 
@@ -57,11 +60,8 @@ void RollItem() {
 
 void RollItemFromTable(int tableNumber) {
     TableNumber = tableNumber;
-    TableText = Text{};
-    AppendNumber(TableText, TableNumber);
-    TableFileName = MakeText("table");
-    AppendText(TableFileName, TextView(TableText));
-    AppendText(TableFileName, ".dat");
+    SentOnFrom = 0;
+    TableFileName = TableFileNameOf(TableNumber);
 
     // Both suffixes are rolled whatever the table, so that every item uses the same
     // draws up to its line number.
@@ -70,28 +70,27 @@ void RollItemFromTable(int tableNumber) {
     LineNumber = RollD20();
 
     // Line 20 of the armour and weapon tables sends the roll on to a table of named pieces
-    // whose lines carry their own bonus, so no suffix is added. TableText "0" marks the item
+    // whose lines carry their own bonus, so no suffix is added. SentOnFrom marks the item
     // as sent on, so that the test for the weapon tables cannot send it on a second time.
-    if (LineNumber == 20 && TableTextIs("23")) {
-        TableFileName = MakeText("table24.dat");
-        TableText = MakeText("0");
+    // TableNumber stays 23 for the pieces of armour, as it always has.
+    if (LineNumber == 20 && IsArmourTable()) {
+        TableFileName = TableFileNameOf(24);
+        SentOnFrom = 23;
         LineNumber = RollD20();
         ModifierA = Text{};
     }
-    if (LineNumber == 20 && (TableTextIs("25") || TableTextIs("26"))) {
+    if (LineNumber == 20 && IsWeaponTable()) {
+        SentOnFrom = TableNumber;
         TableNumber = RandomBelow(4) + 28;
-        TableFileName = MakeText("Table");
-        AppendNumber(TableFileName, TableNumber);
-        AppendText(TableFileName, ".dat");
-        TableText = MakeText("0");
+        TableFileName = TableFileNameOf(TableNumber);
         LineNumber = RollD20();
         ModifierB = Text{};
     }
 
     ItemText = ReadItemLine(TextView(TableFileName), LineNumber);
 
-    if (LineNumber < 20 && TableTextIs("23")) AppendText(ItemText, TextView(ModifierA));
-    if (LineNumber < 20 && (TableTextIs("25") || TableTextIs("26"))) {
+    if (LineNumber < 20 && IsArmourTable()) AppendText(ItemText, TextView(ModifierA));
+    if (LineNumber < 20 && IsWeaponTable()) {
         AppendText(ItemText, TextView(ModifierB));
     }
 }

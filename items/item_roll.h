@@ -4,11 +4,13 @@
 #include "screen/text.h"
 
 extern int TableNumber;
-extern Text TableText;      // TableNumber in decimal; "0" after a redirection
 extern Text TableFileName;
 extern Text ModifierA;      // bonus suffix for armour (table 23)
 extern Text ModifierB;      // bonus suffix for weapons (tables 25 and 26)
 extern int LineNumber;
+// The table whose line 20 sent the roll on to another table (23, 25 or 26), or 0 when
+// the line came from the table first chosen. A roll is sent on at most once.
+extern int SentOnFrom;
 // The text of the last generated item.
 extern Text ItemText;
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "items/table_names.h"
 #include "items/table_scramble.h"
 
 namespace {
@@ -254,7 +255,7 @@ std::vector<TableProblem> CheckTableBytes(std::string_view stored, int tableNumb
 }
 
 std::string StoredTableName(int tableNumber) {
-    return (tableNumber <= 26 ? "table" : "Table") + std::to_string(tableNumber) + ".dat";
+    return std::string(TextView(TableFileNameOf(tableNumber)));
 }
 
 std::vector<int> TableNumbersToCheck() {

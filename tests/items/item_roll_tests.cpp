@@ -97,7 +97,7 @@ protected:
 struct Expected {
     std::string item;
     int tableNumber;
-    std::string tableText;
+    int sentOnFrom;  // 0: read from the table first chosen
     std::string fileName;
     int lineNumber;
     std::optional<std::string> modifierA;  // unset: not looked at
@@ -121,51 +121,51 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
     const std::vector<RollCase> cases = {
         {"rolls 61, 3, 20, 5: table 23 with its bonus", 0,
          {{100, 60}, {20, 2}, {20, 19}, {20, 4}},
-         Fixed({"T23L5 +1", 23, "23", "table23.dat", 5, " +1", " +5"})},
+         Fixed({"T23L5 +1", 23, 0, "table23.dat", 5, " +1", " +5"})},
         {"rolls 61, 3, 20, 20, 7: on to table 24, no bonus", 0,
          {{100, 60}, {20, 2}, {20, 19}, {20, 19}, {20, 6}},
-         Fixed({"T24L7", 23, "0", "table24.dat", 7, "", " +5"})},
+         Fixed({"T24L7", 23, 23, "table24.dat", 7, "", " +5"})},
         {"on to table 24 with a new 20: read, not sent on again", 0,
          {{100, 74}, {20, Any}, {20, Any}, {20, 19}, {20, 19}},
-         Fixed({"T24L20", 23, "0", "table24.dat", 20, "", std::nullopt})},
+         Fixed({"T24L20", 23, 23, "table24.dat", 20, "", std::nullopt})},
         {"roll 80, sub-roll 25: bonus B", 0,
          {{100, 79}, {2, 0}, {20, 0}, {20, 13}, {20, 8}},
-         Fixed({"T25L9 +2", 25, "25", "table25.dat", 9, " -1", " +2"})},
+         Fixed({"T25L9 +2", 25, 0, "table25.dat", 9, " -1", " +2"})},
         {"roll 100, sub-roll 26: bonus B", 0,
          {{100, 99}, {2, 1}, {20, 5}, {20, 17}, {20, 0}},
-         Fixed({"T26L1 +4", 26, "26", "table26.dat", 1, " +1", " +4"})},
+         Fixed({"T26L1 +4", 26, 0, "table26.dat", 1, " +1", " +4"})},
         {"roll 76, line 20: on to tables 28 to 31, no bonus", 0,
          {{100, 75}, {2, 1}, {20, Any}, {20, Any}, {20, 19}, {4, Any}, {20, Any}},
          [](const std::vector<int>& r) {
              int table = 28 + r[5];
              return Expected{"T" + std::to_string(table) + "L" + std::to_string(r[6] + 1), table,
-                             "0", "Table" + std::to_string(table) + ".dat", r[6] + 1,
+                             26, "Table" + std::to_string(table) + ".dat", r[6] + 1,
                              std::nullopt, ""};
          }},
         {"on to table 31 with a new 20: read, not sent on again", 0,
          {{100, 90}, {2, 0}, {20, Any}, {20, Any}, {20, 19}, {4, 3}, {20, 19}},
-         Fixed({"T31L20", 31, "0", "Table31.dat", 20, std::nullopt, ""})},
+         Fixed({"T31L20", 31, 25, "Table31.dat", 20, std::nullopt, ""})},
         {"roll 1, sub-roll 3: one-digit name, no bonus", 0,
          {{100, 0}, {3, 2}, {20, 19}, {20, 19}, {20, 3}},
-         Fixed({"T3L4", 3, "3", "table3.dat", 4, " +5", " +5"})},
+         Fixed({"T3L4", 3, 0, "table3.dat", 4, " +5", " +5"})},
         {"roll 41: table 8 without a sub-roll, line 20 read", 0,
          {{100, 40}, {20, Any}, {20, Any}, {20, 19}},
-         Fixed({"T8L20", 8, "8", "table8.dat", 20, std::nullopt, std::nullopt})},
+         Fixed({"T8L20", 8, 0, "table8.dat", 20, std::nullopt, std::nullopt})},
         {"roll 58: table 20, two-digit name, no bonus", 0,
          {{100, 57}, {20, 10}, {20, 10}, {20, 11}},
-         Fixed({"T20L12", 20, "20", "table20.dat", 12, " +2", " +2"})},
+         Fixed({"T20L12", 20, 0, "table20.dat", 12, " +2", " +2"})},
         {"from table 25 on: no table roll", 25,
          {{20, Any}, {20, 4}, {20, 2}},
-         Fixed({"T25L3 +1", 25, "25", "table25.dat", 3, std::nullopt, " +1"})},
+         Fixed({"T25L3 +1", 25, 0, "table25.dat", 3, std::nullopt, " +1"})},
         {"from table 26 on, line 20: on to table 30", 26,
          {{20, Any}, {20, Any}, {20, 19}, {4, 2}, {20, 0}},
-         Fixed({"T30L1", 30, "0", "Table30.dat", 1, std::nullopt, ""})},
+         Fixed({"T30L1", 30, 26, "Table30.dat", 1, std::nullopt, ""})},
         {"from table 23 on, line 20: on to table 24", 23,
          {{20, Any}, {20, Any}, {20, 19}, {20, 15}},
-         Fixed({"T24L16", 23, "0", "table24.dat", 16, "", std::nullopt})},
+         Fixed({"T24L16", 23, 23, "table24.dat", 16, "", std::nullopt})},
         {"from table 7 on: plain", 7,
          {{20, Any}, {20, Any}, {20, 19}},
-         Fixed({"T7L20", 7, "7", "table7.dat", 20, std::nullopt, std::nullopt})},
+         Fixed({"T7L20", 7, 0, "table7.dat", 20, std::nullopt, std::nullopt})},
     };
     // clang-format on
     for (const RollCase& c : cases) {
@@ -174,7 +174,7 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
         ASSERT_TRUE(seed.has_value());
         Expected expected = c.expected(Replay(*seed, c.draws));
         // Leftovers of another item must not leak into this one.
-        TableText = MakeText("23");
+        SentOnFrom = 25;
         TableFileName = MakeText("table23.dat");
         TableNumber = 23;
         ItemText = MakeText("stale");
@@ -187,7 +187,7 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
         }
         EXPECT_EQ(Shown(ItemText), expected.item);
         EXPECT_EQ(TableNumber, expected.tableNumber);
-        EXPECT_EQ(Shown(TableText), expected.tableText);
+        EXPECT_EQ(SentOnFrom, expected.sentOnFrom);
         EXPECT_EQ(Shown(TableFileName), expected.fileName);
         EXPECT_EQ(LineNumber, expected.lineNumber);
         if (expected.modifierA) {
@@ -314,7 +314,7 @@ TEST_F(ItemRollTest, ManyRollsFollowTheTablesShares) {
         ++perLine[LineNumber];
 
         std::string plain = "T" + std::to_string(table) + "L" + std::to_string(LineNumber);
-        std::string text = Shown(TableText);
+        std::string text = SentOnFrom != 0 ? "" : std::to_string(TableNumber);
         std::string suffix = text == "23"                   ? Shown(ModifierA)
                              : text == "25" || text == "26" ? Shown(ModifierB)
                                                             : "";
