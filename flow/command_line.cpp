@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/batch.h"
 #include "platform/table_search.h"
 
 #ifndef MAGICITEMS_VERSION
@@ -37,11 +38,18 @@ const CommandOption Options[] = {
     {"tables", 't', "DIR", "read the item tables from DIR before the usual folders;\n"
                            "may be given more than once, the first one given wins",
      TakeTables},
+    {"seed", 's', "S", "start the random source from seed S (0 to 4294967295)\n"
+                       "or from the time of day S as HH:MM:SS.CC", TakeSeed},
+    {"log", 0, "FILE", "append a JSON Lines record of every roll to FILE", TakeLog},
+    {"format", 0, "FORMAT", "batch output as text (the default) or json", TakeFormat},
+    {"trace", 0, nullptr, "batch text output: the draws under each roll", TakeTrace},
     {"help", 'h', nullptr, "show this help and exit", TakeHelp},
     {"version", 'V', nullptr, "show the version and exit", TakeVersion},
 };
 
-const char* const UsageLine = "Usage: magicitems [OPTION]...\n";
+const char* const UsageLine =
+    "Usage: magicitems [OPTION]...\n"
+    "       magicitems [OPTION]... items [N] | weapons [N] | count LEVEL | hoard LEVEL\n";
 
 const char* const Description =
     "Rolls magic items and intelligent weapons for the game master, full-screen in an\n"
@@ -77,7 +85,7 @@ std::string OptionHelp(const CommandOption& option) {
 std::string HelpText() {
     std::string text = std::string(UsageLine) + Description + "\nOptions:\n";
     for (const CommandOption& option : Options) text += OptionHelp(option);
-    return text + Afterword;
+    return text + BatchCommandsHelp + Afterword;
 }
 
 // Writes to a stream and says whether it all got there: "magicitems --help > /dev/full"
@@ -166,9 +174,5 @@ int ReadCommandLine(int argc, char** argv) {
         int status = option->Take(optarg);
         if (status != GoOnToFullScreen) return status;
     }
-    if (optind < argc) {
-        std::fprintf(stderr, "magicitems: unexpected argument '%s'\n", argv[optind]);
-        return UsageError();
-    }
-    return GoOnToFullScreen;
+    return TakeBatchCommand(argc - optind, argv + optind);
 }

@@ -1,3 +1,4 @@
+#include "flow/batch.h"
 #include "flow/command_line.h"
 #include "flow/program.h"
 #include "platform/platform.h"
@@ -5,6 +6,7 @@
 int main(int argc, char** argv) {
     int status = ReadCommandLine(argc, argv);
     if (status != GoOnToFullScreen) return status;
+    if (BatchCommand != NoBatchCommand) return RunBatch();
     if (!StartUnixPlatform()) return 1;
     RunProgram();
     return 0;
