@@ -1,6 +1,7 @@
 #include "flow/level_roll.h"
 
 #include "flow/program_state.h"
+#include "items/roll_watch.h"
 #include "screen/continue_mark.h"
 #include "screen/random_source.h"
 #include "screen/screen.h"
@@ -13,6 +14,8 @@ int LevelColumn(int level) { return 20 + 4 * ((level - 1) / 2); }
 int LevelRow(int level) { return level % 2 == 1 ? 14 : 15; }
 
 }  // namespace
+
+bool LevelRollSucceeds(int level) { return RandomBelow(100) + 1 <= 10 * level; }
 
 void LevelPickerPass() {
     SetColours(15, 0);
@@ -46,9 +49,7 @@ void RollItemCount() {
     ItemCount = 0;
     SetColours(15, 0);
     for (int i = 1; i <= Level; ++i) {
-        int chance = 10 * i;
-        int roll = RandomBelow(100) + 1;
-        if (roll <= chance) ++ItemCount;
+        if (LevelRollSucceeds(i)) ++ItemCount;
 
         SetColours(12, Background);
         MoveCursor(30, 13);
@@ -67,6 +68,7 @@ void RollItemCount() {
         EndLine();
         Pause(200);
     }
+    if (WatchItemCount != nullptr) WatchItemCount(Level, ItemCount);
     MoveCursor(28, 18);
     PutText("Your PC has ");
     PutNumber(ItemCount);

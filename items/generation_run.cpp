@@ -4,6 +4,7 @@
 
 #include "items/item_output.h"
 #include "items/item_roll.h"
+#include "items/roll_watch.h"
 #include "screen/continue_mark.h"
 #include "screen/edit_field.h"
 #include "screen/screen.h"
@@ -33,6 +34,7 @@ int AskHowMany(int column, std::string_view promptText) {
 void GenerateOneItem() {
     RestoreScreen(3000);
     RollItem();
+    if (WatchItem != nullptr) WatchItem();
     SetColours(15, 0);
     switch (OutputChoice) {
         case OutputToScreen:

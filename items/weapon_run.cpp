@@ -2,6 +2,7 @@
 
 #include "items/generation_run.h"
 #include "items/item_output.h"
+#include "items/roll_watch.h"
 #include "items/weapon_roll.h"
 #include "items/weapon_sheet.h"
 #include "screen/continue_mark.h"
@@ -57,6 +58,7 @@ void GenerateOneWeapon() {
     RestoreScreen(23 * 160);
     RollIntelligentWeapon();
     BuildWeaponSheet(ItemNumber);
+    if (WatchWeapon != nullptr) WatchWeapon();
     SetColours(15, 0);
     if (OutputChoice == OutputToScreen) {
         ShowSheet();

@@ -22,6 +22,7 @@ constexpr ModuleEntry ModuleNumbers[] = {
     {"generation_run.cpp", 0x0009},  {"item_output.cpp", 0x000A},
     {"weapon_roll.cpp", 0x000B},     {"weapon_run.cpp", 0x000C},
     {"start_up.cpp", 0x000D},        {"exit_sequence.cpp", 0x000E},
+    {"session_log.cpp", 0x000F},
 };
 
 const char* BaseName(const char* path) {
