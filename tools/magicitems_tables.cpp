@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/table_codec.h"
+#include "tools/table_odds.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const char* const Usage =
     "usage: magicitems-tables decode FILE\n"
     "       magicitems-tables encode [-o OUT] [IN]\n"
     "       magicitems-tables check [DIR]\n"
+    "       magicitems-tables odds [--format csv] [DIR]\n"
     "\n"
     "Reads and writes the item table files of Magic Items (table1.dat to table26.dat,\n"
     "Table28.dat to Table31.dat, and the weapon tables Table32.dat to Table37.dat).\n"
@@ -36,6 +38,9 @@ const char* const Usage =
     "  check [DIR]         look over the tables of DIR (default: the current folder) and\n"
     "                      name every line the program would read wrongly or could not\n"
     "                      show whole\n"
+    "  odds [--format csv] [DIR]\n"
+    "                      the exact chance of every item line, with its suffix, grouped\n"
+    "                      by table, for the tables the program would read (DIR first)\n"
     "  -h, --help          show this text\n"
     "\n"
     "Characters are bytes of code page 437, as the program shows them; a line holds at\n"
@@ -186,5 +191,6 @@ int main(int argc, char** argv) {
     if (command == "decode") return Decode(arguments);
     if (command == "encode") return Encode(arguments);
     if (command == "check") return Check(arguments);
+    if (command == "odds") return OddsCommand(arguments);
     return UsageError("unknown command " + command);
 }
