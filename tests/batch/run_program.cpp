@@ -13,7 +13,8 @@
 #include <gtest/gtest.h>
 
 RunResult RunCommand(const std::vector<std::string>& command, const std::string& where,
-                     const std::string& outputPath) {
+                     const std::string& outputPath,
+                     const std::vector<std::pair<std::string, std::string>>& environment) {
     RunResult result;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return result;
@@ -31,6 +32,13 @@ RunResult RunCommand(const std::vector<std::string>& command, const std::string&
         close(out[0]);
         close(err[0]);
         if (!where.empty() && chdir(where.c_str()) != 0) _exit(126);
+        for (const auto& [name, value] : environment) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
         std::vector<char*> argv;
         for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
@@ -71,6 +79,13 @@ RunResult RunProgram(const std::vector<std::string>& arguments, const std::strin
     }
     command.insert(command.end(), arguments.begin(), arguments.end());
     return RunCommand(command, where);
+}
+
+std::vector<std::pair<std::string, std::string>> NoOtherTables(const std::string& emptyFolder) {
+    return {{"MAGICITEMS_TABLES", ""},
+            {"HOME", emptyFolder},
+            {"XDG_DATA_HOME", emptyFolder},
+            {"XDG_DATA_DIRS", emptyFolder}};
 }
 
 std::string NewFolder() {
