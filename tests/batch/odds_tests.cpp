@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
+#include <algorithm>
 #include <vector>
 
 #include "items/item_roll.h"
@@ -19,6 +21,18 @@
 #include "tools/table_odds.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+#else
+constexpr bool SanitizerBuild = false;
+#endif
 
 // A chance as the fraction numerator / denominator, in the tool's units.
 std::uint64_t Chance(std::uint64_t numerator, std::uint64_t denominator) {
@@ -172,12 +186,15 @@ TEST(Odds, TheShippedTablesAgreeWithAMillionRolls) {
         TableFiles[name] = bytes;
         lines[table] = DecodeTableFile(bytes);
     }
-    // Item texts as they come out of the roll, each with its chance; a text two lines
-    // of one table share is one outcome.
-    std::map<std::pair<int, std::string>, double> expected;
+    // Every outcome by the table and line it is read from and the suffix the roll added:
+    // a flat count per outcome, so that a million rolls stay quick under the sanitizers.
+    constexpr int Suffixes = 7;  // none, -1, +1 .. +5
+    auto slot = [](int table, int line, int suffix) { return (table * 21 + line) * Suffixes + suffix; };
+    std::vector<double> expected(32 * 21 * Suffixes, 0.0);
     for (const TableOdds& group : ComputeOdds(lines)) {
         for (const ItemOdds& item : group.items) {
-            expected[{group.table, item.text + item.suffix}] +=
+            int suffix = item.suffix.empty() ? 0 : item.suffix == " -1" ? 1 : 1 + (item.suffix[2] - '0');
+            expected[static_cast<std::size_t>(slot(group.table, item.line, suffix))] +=
                 static_cast<double>(item.chance) / static_cast<double>(OddsDenominator);
         }
     }
@@ -187,28 +204,45 @@ TEST(Odds, TheShippedTablesAgreeWithAMillionRolls) {
     Platform.ReadBytes = MemoryRead;
     Platform.CloseFile = MemoryClose;
     RandomSeed = 20261223;
-    const int rolls = 1000000;
-    std::map<std::pair<int, std::string>, int> seen;
+    // A million rolls; a quarter of that in the unoptimised sanitizer build, which is
+    // still five expected rolls and more for the rarest outcome.
+    const int rolls = SanitizerBuild ? 250000 : 1000000;
+    std::vector<int> seen(expected.size(), 0);
     for (int i = 0; i < rolls; ++i) {
         RollItem();
         int table = SentOnFrom == 23 ? 24 : TableNumber;
-        ++seen[{table, std::string(TextView(ItemText))}];
+        const std::vector<std::string>& file = lines[table];
+        int line = file.empty() ? 1 : std::min(LineNumber, static_cast<int>(file.size()));
+        std::string_view text = TextView(ItemText);
+        std::string_view lineText = file.empty() ? std::string_view() : std::string_view(file[static_cast<std::size_t>(line - 1)]);
+        // What the roll added behind the line: nothing, " -1" or " +1" to " +5". (No
+        // assertion macro in the loop: a million of them cost more than the rolls.)
+        std::string_view added = text.substr(std::min(lineText.size(), text.size()));
+        int suffix = added.empty() ? 0 : added == " -1" ? 1 : 1 + (added[2] - '0');
+        if (text.substr(0, lineText.size()) != lineText ||
+            !(added.empty() || (added.size() == 3 && suffix >= 1 && suffix <= 6))) {
+            ADD_FAILURE() << "roll " << i << ": " << text << " is not line " << line << " of table "
+                          << table << " with a suffix";
+            break;
+        }
+        ++seen[static_cast<std::size_t>(slot(table, line, suffix))];
     }
     Platform = saved;
 
     double chiSquare = 0;
-    for (const auto& [outcome, count] : seen) {
-        ASSERT_TRUE(expected.count(outcome)) << outcome.first << " " << outcome.second;
-    }
-    for (const auto& [outcome, chance] : expected) {
-        double wanted = chance * rolls;
-        ASSERT_GE(wanted, 5.0) << outcome.second;  // the bound below needs it
-        auto found = seen.find(outcome);
-        double got = found == seen.end() ? 0.0 : found->second;
-        chiSquare += (got - wanted) * (got - wanted) / wanted;
+    int outcomes = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] == 0) {
+            ASSERT_EQ(seen[i], 0) << "an outcome the odds say cannot happen, slot " << i;
+            continue;
+        }
+        double wanted = expected[i] * rolls;
+        ASSERT_GE(wanted, 5.0) << "slot " << i;  // the bound below needs it
+        chiSquare += (seen[i] - wanted) * (seen[i] - wanted) / wanted;
+        ++outcomes;
     }
     // Six standard deviations above the mean of a chi-square with these degrees of freedom.
-    double freedom = static_cast<double>(expected.size() - 1);
+    double freedom = outcomes - 1;
     EXPECT_LT(chiSquare, freedom + 6 * std::sqrt(2 * freedom))
         << "chi-square " << chiSquare << " over " << freedom << " degrees of freedom";
     // And not suspiciously good either, which a sample built from the odds would be.
