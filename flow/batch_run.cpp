@@ -28,9 +28,7 @@ int OutputStop = 0;
 
 // One item, sheet or count with its trace, in a single write, so that whatever stops the
 // run leaves only whole lines behind.
-bool Emit(const std::string& bytes) {
-    StreamResult result = WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                              static_cast<int>(bytes.size()));
+bool TellOutputResult(StreamResult result) {
     if (result == StreamWritten) return true;
     if (result == StreamClosed) {
         OutputStop = ExitReaderGone;
@@ -41,13 +39,18 @@ bool Emit(const std::string& bytes) {
     return false;
 }
 
+bool Emit(const std::string& bytes) {
+    return TellOutputResult(WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                static_cast<int>(bytes.size())));
+}
+
 bool EmitItem(int number) {
     ItemNumber = number;
     RecordedDrawCount = 0;
     RollItem();
     std::string bytes;
     if (BatchFormat == BatchJson) {
-        bytes = JsonLine(ItemRecord(number, 0, LastTablePath()));
+        bytes = JsonLine(ItemRecord(number, 0, BatchTablePath()));
     } else {
         bytes = Utf8Of(TextView(ItemText)) + "\n";
         if (TraceWanted) bytes += ItemTrace(0) + "\n";
@@ -130,5 +133,6 @@ int RunBatch() {
         case NoBatchCommand:
             break;
     }
+    if (OutputStop == 0) TellOutputResult(FlushStandardOutput());
     return OutputStop;
 }

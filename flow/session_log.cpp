@@ -64,7 +64,8 @@ void LogItemCount(int level, int count) {
 }
 
 void LogItem() {
-    RollJson record = ItemRecord(ItemNumber, 0, LastTablePath());
+    RollJson record =
+        ItemRecord(ItemNumber, 0, BatchCommand != NoBatchCommand ? BatchTablePath() : LastTablePath());
     AddDestination(record);
     Append(record);
 }

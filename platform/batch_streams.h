@@ -14,9 +14,14 @@
 void StartBatchPlatform();
 
 enum StreamResult { StreamWritten, StreamClosed, StreamFailed };
-// Writes all the bytes to standard output in one piece. StreamClosed when the reader has
+// Writes all the bytes to standard output, in one piece with the lines before them. StreamClosed when the reader has
 // gone (a closed pipe), StreamFailed otherwise (a full disk), with LastStreamError().
 StreamResult WriteStandardOutput(const std::uint8_t* bytes, int size);
+// Sends what WriteStandardOutput has gathered: standard output that is not a terminal is
+// written in large pieces, and whole lines only.
+StreamResult FlushStandardOutput();
+// The path the batch run last opened a table at.
+const char* BatchTablePath();
 // Why the last write to standard output or to an appended file failed, in words.
 const char* LastStreamError();
 // Writes to standard error, as well as it goes.

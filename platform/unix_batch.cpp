@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/batch_streams.h"
+#include "platform/table_search.h"
 #include "platform/unix_files.h"
 
 namespace {
@@ -21,6 +23,34 @@ namespace {
 std::string LastFileName;
 int FailedError = 0;
 char StreamError[128] = "";
+
+int WriteWhole(int fd, const std::uint8_t* bytes, int size, int* written);
+
+// Where each table was found: a batch run reads the same thirty files a hundred thousand
+// times, and the search along the folders would cost more than the reading.
+std::map<std::string, std::string> FoundTables;
+std::string LastTablePathRead;
+
+void NoteStreamError(int error) {
+    std::snprintf(StreamError, sizeof StreamError, "%s", std::strerror(error));
+}
+
+// Standard output gathered into large writes when it is not a terminal, as a filter's
+// output is; every byte is out before the program ends, by any way but a crash.
+std::string Pending;
+bool GatherOutput = false;
+constexpr std::size_t GatherLimit = 64 * 1024;
+
+StreamResult SendPending() {
+    if (Pending.empty()) return StreamWritten;
+    int written = 0;
+    int error = WriteWhole(STDOUT_FILENO, reinterpret_cast<const std::uint8_t*>(Pending.data()),
+                           static_cast<int>(Pending.size()), &written);
+    Pending.clear();
+    if (error == 0) return StreamWritten;
+    std::snprintf(StreamError, sizeof StreamError, "%s", std::strerror(error));
+    return error == EPIPE ? StreamClosed : StreamFailed;
+}
 
 int WriteWhole(int fd, const std::uint8_t* bytes, int size, int* written) {
     *written = 0;
@@ -34,10 +64,6 @@ int WriteWhole(int fd, const std::uint8_t* bytes, int size, int* written) {
         *written += static_cast<int>(n);
     }
     return 0;
-}
-
-void NoteStreamError(int error) {
-    std::snprintf(StreamError, sizeof StreamError, "%s", std::strerror(error));
 }
 
 void BatchPresent(const std::uint8_t*, int, int, CursorShape, int) {}
@@ -71,6 +97,8 @@ const char* ErrorWords(int errorNumber) {
 }
 
 void BatchExit(int status) {
+    // The lines made before a stop go out before its message.
+    SendPending();
     if (status != 0) {
         char message[400];
         if (!LastFileName.empty() && FailedError == status) {
@@ -87,7 +115,11 @@ void BatchExit(int status) {
 
 int BatchOpenForReading(const char* name, FileHandle* handle) {
     LastFileName = name;
-    int error = UnixOpenForReading(name, handle);
+    auto known = FoundTables.find(name);
+    if (known == FoundTables.end()) known = FoundTables.emplace(name, FindTableFile(name)).first;
+    // One found nowhere is opened as named, to fail as it always has.
+    LastTablePathRead = known->second.empty() ? std::string(name) : known->second;
+    int error = UnixOpenForReading(LastTablePathRead.c_str(), handle);
     if (error != 0) FailedError = error;
     return error;
 }
@@ -104,6 +136,8 @@ void StartBatchPlatform() {
     // A closed pipe ends a filter quietly, as it does every Unix filter: by the signal,
     // even where the shell that started us ignored it.
     signal(SIGPIPE, SIG_DFL);
+    GatherOutput = !isatty(STDOUT_FILENO);
+    FoundTables.clear();
     Platform = PlatformSeam{
         BatchPresent,        BatchNextKey,   BatchBreakPending,    BatchDropKeys,
         BatchSleep,          BatchTimeOfDay, BatchExit,            BatchOpenForReading,
@@ -113,12 +147,20 @@ void StartBatchPlatform() {
 }
 
 StreamResult WriteStandardOutput(const std::uint8_t* bytes, int size) {
+    if (GatherOutput) {
+        Pending.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        return Pending.size() >= GatherLimit ? SendPending() : StreamWritten;
+    }
     int written = 0;
     int error = WriteWhole(STDOUT_FILENO, bytes, size, &written);
     if (error == 0) return StreamWritten;
     NoteStreamError(error);
     return error == EPIPE ? StreamClosed : StreamFailed;
 }
+
+StreamResult FlushStandardOutput() { return SendPending(); }
+
+const char* BatchTablePath() { return LastTablePathRead.c_str(); }
 
 const char* LastStreamError() { return StreamError; }
 
