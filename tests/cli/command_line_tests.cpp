@@ -168,11 +168,12 @@ TEST(TableToolCommandLine, HelpVersionAndMistakes) {
         {{"-h"}, 0, "usage: magicitems-tables", ""},
         {{"--version"}, 0, "magicitems-tables " MAGICITEMS_VERSION "\n", ""},
         {{"-V"}, 0, "magicitems-tables " MAGICITEMS_VERSION "\n", ""},
-        {{}, 2, "", "no command given"},
+        {{"-h", "decode"}, 0, "usage: magicitems-tables", ""},
+        // The tool's own options come before the command; the rest belong to the command.
+        {{"decode", "--version"}, 1, "", "cannot open --version"},
         {{"--bogus"}, 2, "", "unknown option '--bogus'"},
-        {{"frobnicate"}, 2, "", "unknown command frobnicate"},
-        {{"decode"}, 2, "", "decode takes one table file"},
-        {{"encode", "-o"}, 2, "", "-o needs a file name"},
+        {{"-x", "check"}, 2, "", "unknown option '-x'"},
+        {{"--version=2"}, 2, "", "takes no argument"},
     };
     for (const ToolCase& c : cases) {
         std::string shown;
