@@ -12,6 +12,7 @@
 #include <string>
 
 #include "terminal_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -31,19 +32,9 @@ bool StartProgram(TerminalSession& session, int rows = 25, int cols = 80,
 
 // A folder of its own with a copy of the tables, so item list files land there.
 std::string FolderWithTables() {
-    std::string pattern = ::testing::TempDir() + "/mi-e2e-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return "";
-    for (const auto& entry : std::filesystem::directory_iterator(MAGICITEMS_TABLES_DIR)) {
-        std::filesystem::copy_file(entry.path(), pattern + "/" + entry.path().filename().string());
-    }
-    return pattern;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::filesystem::path folder = MakeTempFolder("mi-e2e");
+    CopyTableFiles(MAGICITEMS_TABLES_DIR, folder);
+    return folder.string();
 }
 
 bool WaitForMenu(TerminalSession& s) {
@@ -298,7 +289,6 @@ TEST(Program, LevelPickerAndItemCountRoll) {
 
 TEST(Program, GenerationRunToAFile) {
     std::string folder = FolderWithTables();
-    ASSERT_FALSE(folder.empty());
     TerminalSession s;
     ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
     ASSERT_TRUE(WaitForMenu(s));
@@ -312,13 +302,13 @@ TEST(Program, GenerationRunToAFile) {
     ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait)) << s.ScreenDump();
     s.Send("Loot\r");
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
-    std::string list = FileText(folder + "/Loot.eld");
+    std::string list = ReadFile(folder + "/Loot.eld");
     int lines = 0;
     for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) ++lines;
     EXPECT_EQ(lines, 12) << list;
     EXPECT_EQ(list.substr(list.size() - 2), "\r\n");
     EXPECT_EQ(list.find('\0'), std::string::npos);
-    std::filesystem::remove_all(folder);
+    RemoveFolder(folder);
 }
 
 TEST(Program, GenerationRunOnScreenAndAnIntelligentWeapon) {
@@ -357,7 +347,6 @@ TEST(Program, GenerationRunOnScreenAndAnIntelligentWeapon) {
 
 TEST(Program, MissingTableStopsWithTheRunTimeError) {
     std::string folder = FolderWithTables();
-    ASSERT_FALSE(folder.empty());
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::filesystem::remove(entry.path());
     }
@@ -373,7 +362,7 @@ TEST(Program, MissingTableStopsWithTheRunTimeError) {
     EXPECT_EQ(exit.status, 2);
     EXPECT_TRUE(s.WaitForScreenContains("Runtime error 002 at 0007:", Wait)) << s.ScreenDump();
     EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
-    std::filesystem::remove_all(folder);
+    RemoveFolder(folder);
 }
 
 TEST(Program, RefusesToRunWithoutATerminal) {

@@ -7,8 +7,9 @@
 
 #include "screen/edit_field.h"
 #include "screen/screen.h"
-#include "tests/generation/table_fixture.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -21,8 +21,9 @@
 #include "platform/unix_files.h"
 #include "screen/random_source.h"
 #include "screen/screen.h"
-#include "tests/generation/table_fixture.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_P(FileRunTest, WritesExactlyOneLinePerItemAndNothingElse) {
     ASSERT_EQ(StatusOf(GenerationRun), -1);
 
     EXPECT_EQ(NonTableFiles(), std::vector<std::string>{c.fileName});
-    std::string list = FileContents(c.fileName);
+    std::string list = ReadFile(c.fileName);
     EXPECT_EQ(list, ItemListFor(items, c.count));
     EXPECT_EQ(ItemsToGenerate, c.count);
 
@@ -141,7 +142,7 @@ std::vector<std::string> ListAtEachTableOpen;
 int (*FakeOpenForReading)(const char*, FileHandle*) = nullptr;
 int ListWatchingOpen(const char* name, FileHandle* handle) {
     struct stat info;
-    ListAtEachTableOpen.push_back(stat("watch.eld", &info) == 0 ? FileContents("watch.eld") : "<none>");
+    ListAtEachTableOpen.push_back(stat("watch.eld", &info) == 0 ? ReadFile("watch.eld") : "<none>");
     return FakeOpenForReading(name, handle);
 }
 
@@ -156,27 +157,27 @@ TEST_F(GenerationRunTest, EveryLineIsOnDiskBeforeTheNextItemIsRolled) {
 
     ASSERT_EQ(ListAtEachTableOpen.size(), 6u);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(ListAtEachTableOpen[static_cast<std::size_t>(k)], ItemListFor(items, k));
-    EXPECT_EQ(FileContents("watch.eld"), ItemListFor(items, 6));
+    EXPECT_EQ(ReadFile("watch.eld"), ItemListFor(items, 6));
 }
 
 TEST_F(GenerationRunTest, ExistingFileIsReplacedWhateverTheCaseOfItsName) {
     std::vector<ReplayedItem> items = ItemsFromSeed(Seed, 2);
     std::string longer;
     for (int i = 0; i < 10; ++i) longer += "an older and much longer line of another run\r\n";
-    WriteFileContents("abc.eld", longer);
+    WriteFile("abc.eld", longer);
     PressKeys(Script({"2\r", KeyDown, "\rABC\r"}));
 
     ASSERT_EQ(StatusOf(GenerationRun), -1);
 
     EXPECT_EQ(NonTableFiles(), std::vector<std::string>{"abc.eld"});
-    EXPECT_EQ(FileContents("abc.eld"), ItemListFor(items, 2));
+    EXPECT_EQ(ReadFile("abc.eld"), ItemListFor(items, 2));
 }
 
 TEST_F(GenerationRunTest, SecondRunOpensOnTheFileChoiceAndReplacesTheFile) {
     std::vector<ReplayedItem> items = ItemsFromSeed(Seed, 7);
     PressKeys(Script({"4\r", KeyDown, "\r\r"}));
     ASSERT_EQ(StatusOf(GenerationRun), -1);
-    EXPECT_EQ(FileContents("itemlist.eld"), ItemListFor(items, 4));
+    EXPECT_EQ(ReadFile("itemlist.eld"), ItemListFor(items, 4));
     EXPECT_EQ(OutputChoice, 2);
 
     // The source has gone on by the first run's four items.
@@ -191,7 +192,7 @@ TEST_F(GenerationRunTest, SecondRunOpensOnTheFileChoiceAndReplacesTheFile) {
     const KeyRead& menuRead = KeyReads[2];
     EXPECT_EQ(AttributeIn(menuRead, 30, 17), 0x4F);
     EXPECT_EQ(AttributeIn(menuRead, 30, 16), 0x0F);
-    EXPECT_EQ(FileContents("itemlist.eld"), ItemListFor(next, 3));
+    EXPECT_EQ(ReadFile("itemlist.eld"), ItemListFor(next, 3));
     EXPECT_EQ(NonTableFiles(), std::vector<std::string>{"itemlist.eld"});
 }
 
@@ -534,7 +535,7 @@ TEST_F(GenerationRunTest, UnixPrinterFifoReceivesEachLineDuringTheRun) {
 }
 
 TEST_F(GenerationRunTest, UnixPrinterFileIsAppendedTo) {
-    WriteFileContents("printer.out", "earlier page\r\n");
+    WriteFile("printer.out", "earlier page\r\n");
     std::string path = (std::filesystem::current_path() / "printer.out").string();
     setenv("MAGICITEMS_PRINTER", path.c_str(), 1);
     UnixOpenPrinter();
@@ -546,7 +547,7 @@ TEST_F(GenerationRunTest, UnixPrinterFileIsAppendedTo) {
 
     ASSERT_EQ(StatusOf(GenerationRun), -1);
 
-    EXPECT_EQ(FileContents("printer.out"), "earlier page\r\n" + ItemListFor(items, 2) + "\r\n");
+    EXPECT_EQ(ReadFile("printer.out"), "earlier page\r\n" + ItemListFor(items, 2) + "\r\n");
 }
 
 }  // namespace

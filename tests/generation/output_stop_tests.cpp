@@ -23,8 +23,10 @@
 #include "platform/unix_files.h"
 #include "screen/random_source.h"
 #include "screen/screen.h"
-#include "tests/generation/table_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ TEST_P(MissingTableTest, StopsWithTwoKeepingTheEarlierItems) {
     EXPECT_TRUE(Fake.keys.empty()) << "every item before the missing one waited for its key";
     std::string made = ItemListFor(items, static_cast<int>(missing));
     if (c.choice == 2) {
-        EXPECT_EQ(FileContents("stop.eld"), made);
+        EXPECT_EQ(ReadFile("stop.eld"), made);
     }
     if (c.choice == 3) {
         EXPECT_EQ(Fake.printerOutput, made) << "no extra line end after a stop";
@@ -119,7 +121,7 @@ TEST_P(FileWriteFailureTest, StopsWithTheErrorAndKeepsTheLinesBefore) {
     EXPECT_EQ(StatusOf(GenerationRun), c.error);
 
     EXPECT_TRUE(ShowsRunError(c.error, OutputModule)) << ScreenAsText();
-    EXPECT_EQ(FileContents("full.eld"), ItemListFor(items, c.failingLine - 1));
+    EXPECT_EQ(ReadFile("full.eld"), ItemListFor(items, c.failingLine - 1));
     EXPECT_EQ(RandomSeed, seedAtStop) << "the run must stop on the spot, not roll on";
 }
 
@@ -241,7 +243,7 @@ ChildResult FileRunInChild(int count, const char* name, const std::function<bool
 }
 
 TEST_F(OutputStopTest, ReadOnlyExistingFileStopsWithFive) {
-    WriteFileContents("ABC.eld", "kept\r\n");
+    WriteFile("ABC.eld", "kept\r\n");
     ASSERT_EQ(chmod("ABC.eld", 0444), 0);
     // Root may write any file, so the run goes on as an ordinary user, for whom the
     // read-only file is what it is on a PC.
@@ -315,7 +317,7 @@ bool MountSmallDisk(const std::string& directory, const char* size, bool readOnl
     for (const std::string& table : FixtureTableNames()) {
         if (symlink(("../" + table).c_str(), table.c_str()) != 0) return false;
     }
-    if (!existingFile.empty()) WriteFileContents(existingFile, "kept\r\n");
+    if (!existingFile.empty()) WriteFile(existingFile, "kept\r\n");
     if (readOnlyAfter &&
         mount("tmpfs", directory.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options.c_str()) != 0) {
         return false;
@@ -406,7 +408,7 @@ TEST_F(OutputStopTest, CtrlBreakInAFileRunIsNoticedAtTheNextScreenWriteWithEvery
     // Nothing between the items writes to the screen or reads a key, so the break is
     // seen where the continue mark is erased, with every line already on disk.
     EXPECT_EQ(ScreenText(75, 23, 2), "^C");
-    EXPECT_EQ(FileContents("brk.eld"), ItemListFor(items, 5));
+    EXPECT_EQ(ReadFile("brk.eld"), ItemListFor(items, 5));
 }
 
 TEST_F(OutputStopTest, CtrlBreakInAPrinterRunLeavesOutTheClosingLineEnd) {

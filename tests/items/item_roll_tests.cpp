@@ -13,8 +13,9 @@
 
 #include "items/item_roll.h"
 #include "screen/random_source.h"
-#include "tests/items/table_fixtures.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -75,10 +76,6 @@ std::vector<int> RolledTables() {
     return tables;
 }
 
-std::string FixtureName(int table) {
-    return (table <= 26 ? "table" : "Table") + std::to_string(table) + ".dat";
-}
-
 class ItemRollTest : public TempFolderTest {
 protected:
     void SetUp() override {
@@ -89,7 +86,7 @@ protected:
             for (int line = 1; line <= 20; ++line) {
                 lines.push_back("T" + std::to_string(table) + "L" + std::to_string(line));
             }
-            WriteFile(FixtureName(table), TableOf(lines));
+            WriteFile(TableName(table), TableOf(lines));
         }
     }
 };

@@ -30,7 +30,7 @@ int HighlightedEntry() {
 }
 
 TEST_F(FlowTest, StartsOnTheTitleScreenWithTheMenu) {
-    EXPECT_EQ(Run(), -100);  // the script ran dry in the menu
+    EXPECT_EQ(Run(), KeysRanDry);  // the script ran dry in the menu
     for (int r = 1; r <= 11; ++r) {
         for (int c = 1; c <= 80; ++c) {
             int at = (r - 1) * 160 + (c - 1) * 2;

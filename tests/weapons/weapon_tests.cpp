@@ -13,8 +13,9 @@
 #include "items/weapon_sheet.h"
 #include "screen/random_source.h"
 #include "screen/screen.h"
-#include "tests/generation/table_fixture.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ TEST_F(WeaponTest, RunToAFileWritesEachSheetAndAnEmptyLine) {
         for (const std::string& line : SheetAsLines()) expected += line + "\r\n";
         expected += "\r\n";
     }
-    EXPECT_EQ(FileContents("Arms.eld"), expected);
+    EXPECT_EQ(ReadFile("Arms.eld"), expected);
     EXPECT_NE(expected.find("Weapon # 3: "), std::string::npos);
 }
 
@@ -334,7 +335,7 @@ TEST_F(WeaponTest, MissingWeaponTableStopsWithError2) {
     PressKeys(Script({"1\r", KeyDown, KeyEnter, "\r"}));
     EXPECT_EQ(StatusOf([] { IntelligentWeaponRun(); }), 2);
     EXPECT_TRUE(ShowsRunError(2, 0x0007));
-    EXPECT_EQ(FileContents("itemlist.eld"), "");  // no part of the sheet was written
+    EXPECT_EQ(ReadFile("itemlist.eld"), "");  // no part of the sheet was written
 }
 
 TEST_F(WeaponTest, CountOfZeroOpensNothing) {
