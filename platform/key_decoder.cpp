@@ -75,12 +75,8 @@ int GroundByte(KeyDecoder& d, std::uint8_t byte, int* keys) {
         keys[0] = byte;
         return 1;
     }
-    if (byte >= 0xC2 && byte <= 0xF4) {
-        d.mode = KeyDecoder::Utf8;
-        d.continuationBytes = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-        d.codePoint = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
-        return 0;
-    }
+    bool leftOver = false;
+    if (DecodeUtf8Byte(d.utf8, byte, &leftOver) == Utf8Pending) d.mode = KeyDecoder::Utf8;
     return 0;  // not the start of any UTF-8 character
 }
 
@@ -152,22 +148,20 @@ int DecodeByte(KeyDecoder& d, std::uint8_t byte, int* keys) {
             if (byte >= 0x40 && byte <= 0x7E) return 0;
             return GroundByte(d, byte, keys);
 
-        case KeyDecoder::Utf8:
-            if ((byte & 0xC0) != 0x80) {
-                d.mode = KeyDecoder::Ground;
-                return GroundByte(d, byte, keys);
-            }
-            d.codePoint = (d.codePoint << 6) | (byte & 0x3F);
-            if (--d.continuationBytes > 0) return 0;
+        case KeyDecoder::Utf8: {
+            bool leftOver = false;
+            char32_t codePoint = DecodeUtf8Byte(d.utf8, byte, &leftOver);
+            if (codePoint == Utf8Pending) return 0;
             d.mode = KeyDecoder::Ground;
-            {
-                int character = Cp437FromUnicode(d.codePoint);
-                // A glyph of a control code (a smiley, a note) must not act as Enter or
-                // Ctrl-Break: those keys have their own bytes.
-                if (character < 0x20) return 0;
-                keys[0] = character;
-                return 1;
-            }
+            if (leftOver) return GroundByte(d, byte, keys);
+            if (codePoint == Utf8Invalid) return 0;
+            int character = Cp437FromUnicode(codePoint);
+            // A glyph of a control code (a smiley, a note) must not act as Enter or
+            // Ctrl-Break: those keys have their own bytes.
+            if (character < 0x20) return 0;
+            keys[0] = character;
+            return 1;
+        }
     }
     return 0;
 }
@@ -177,6 +171,7 @@ bool DecoderWaiting(const KeyDecoder& d) { return d.mode != KeyDecoder::Ground; 
 int DecodeTimeout(KeyDecoder& d, int* keys) {
     bool loneEscape = d.mode == KeyDecoder::Escape;
     d.mode = KeyDecoder::Ground;
+    d.utf8 = Utf8Decoder{};
     if (!loneEscape) return 0;
     keys[0] = 27;
     return 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/utf8.h"
 
 // Besides the keys of platform.h, the decoder reports the terminal's suspend key.
 constexpr int KeySuspend = -3;
@@ -15,8 +16,7 @@ struct KeyDecoder {
     char parameters[16] = {};  // parameter and intermediate bytes of a CSI sequence
     int parameterCount = 0;
     bool overlong = false;     // more parameter bytes than kept: not a key of ours
-    char32_t codePoint = 0;    // UTF-8 character being put together
-    int continuationBytes = 0;
+    Utf8Decoder utf8;          // a UTF-8 character being put together
 };
 
 // Room for what one byte can give: a byte that breaks off a sequence gives the sequence's
