@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/write_all.h"
+
 namespace {
 
 // The printer as opened at start-up: a handle, or the error of the failed opening.
@@ -32,20 +34,6 @@ std::string NameOnDisk(const char* name) {
     }
     closedir(directory);
     return found;
-}
-
-int WriteAll(int fd, const std::uint8_t* bytes, int size, int* written) {
-    *written = 0;
-    while (*written < size) {
-        ssize_t n = write(fd, bytes + *written, static_cast<std::size_t>(size - *written));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return ENOSPC;
-        *written += static_cast<int>(n);
-    }
-    return 0;
 }
 
 }  // namespace
@@ -129,8 +117,8 @@ int UnixCreateForWriting(const char* name, FileHandle* handle) {
 
 int UnixWriteLine(FileHandle handle, const std::uint8_t* bytes, int size) {
     off_t before = lseek(handle, 0, SEEK_CUR);
-    int written = 0;
-    int error = WriteAll(handle, bytes, size, &written);
+    std::size_t written = 0;
+    int error = WriteAll(handle, bytes, static_cast<std::size_t>(size), &written);
     if (error == 0) return 0;
     // Never leave half an item in the file: cut it back to the last whole line.
     if (written > 0 && before >= 0 && ftruncate(handle, before) == 0) {
@@ -158,6 +146,5 @@ void UnixOpenPrinter() {
 
 int UnixWritePrinter(const std::uint8_t* bytes, int size) {
     if (PrinterHandle < 0) return 152;
-    int written = 0;
-    return ErrorNumberForPrinter(WriteAll(PrinterHandle, bytes, size, &written));
+    return ErrorNumberForPrinter(WriteAll(PrinterHandle, bytes, static_cast<std::size_t>(size)));
 }

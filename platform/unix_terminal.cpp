@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "platform/unix_files.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -47,19 +48,8 @@ int LastRow = 1;
 CursorShape LastShape = CursorNormal;
 bool HaveShown = false;
 
-void WriteFixed(const char* bytes) {
-    std::size_t length = std::strlen(bytes);
-    while (length > 0) {
-        ssize_t n = write(STDOUT_FILENO, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
-
 void RestoreTerminal() {
-    WriteFixed(RestoreBytes);
+    WriteAllText(STDOUT_FILENO, RestoreBytes);
     if (ModesSaved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &SavedModes);
 }
 
@@ -165,18 +155,7 @@ void InstallSignalHandlers() {
 }
 
 void SendOutput() {
-    std::size_t sent = 0;
-    while (sent < Output.size()) {
-        ssize_t n = write(STDOUT_FILENO, Output.data() + sent, Output.size() - sent);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            pollfd out{STDOUT_FILENO, POLLOUT, 0};
-            poll(&out, 1, -1);
-            continue;
-        }
-        if (n <= 0) HangUp();
-        sent += static_cast<std::size_t>(n);
-    }
+    if (WriteAll(STDOUT_FILENO, Output.data(), Output.size()) != 0) HangUp();
     Output.clear();
 }
 
