@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 
 struct ProgramExit {
@@ -43,15 +44,7 @@ constexpr int KeysRanDry = -100;
 // Resets the fake state and the screen model, and points Platform at the fake.
 void InstallFakePlatform();
 
-// Keys as the keyboard gives them.
-constexpr int KeyUp = KeyExtended + 72;
-constexpr int KeyDown = KeyExtended + 80;
-constexpr int KeyLeft = KeyExtended + 75;
-constexpr int KeyRight = KeyExtended + 77;
-constexpr int KeyHome = KeyExtended + 71;
-constexpr int KeyEnd = KeyExtended + 79;
-constexpr int KeyDel = KeyExtended + 83;
-constexpr int KeyEnter = 13;
+// Plain characters, each as the keyboard gives it.
 void TypeKeys(const std::string& plain);
 
 // A key script: plain characters as a string, other keys as their codes, in one list,

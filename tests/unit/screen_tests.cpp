@@ -1,6 +1,8 @@
 // The screen model against its buffer: writing, wrapping, scrolling, restoring, typing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "data/title_image.h"
@@ -252,21 +254,52 @@ TEST_F(ScreenTest, RunErrorWritesItsMessageAtTheCursorAndExitsWithTheNumber) {
     EXPECT_EQ(StatusOf([] { CheckResult(0); }), -1);
 }
 
-TEST_F(ScreenTest, RunErrorLocationNamesTheModuleAndLine) {
-    // The same failure gives the same location; another line gives another.
-    auto failAt = [](int which) {
+TEST_F(ScreenTest, RunErrorLocationNamesTheModuleAndLineOfTheFailingCall) {
+    // Two calls on two lines: each names its own line, and this file, which does no
+    // input or output of the program's own, is module 0.
+    unsigned firstLine = 0, secondLine = 0;
+    auto failAt = [&](int which) {
         InstallFakePlatform();
-        StatusOf([which] {
-            if (which == 0) CheckResult(101);
-            if (which == 1) CheckResult(101);
+        StatusOf([&] {
+            if (which == 0) { firstLine = __LINE__; CheckResult(101); }
+            if (which == 1) { secondLine = __LINE__; CheckResult(101); }
         });
-        return ScreenText(1, 1, 32);
+        return ScreenText(1, 1, 31);
     };
-    EXPECT_EQ(failAt(0), failAt(0));
-    EXPECT_NE(failAt(0), failAt(1));
-    EXPECT_EQ(failAt(0).substr(0, 21), "Runtime error 101 at ");
-    EXPECT_EQ(ModuleNumber("/x/y/item_tables.cpp"), 7);
+    char expected[40];
+    std::string first = failAt(0);
+    std::snprintf(expected, sizeof expected, "Runtime error 101 at 0000:%04X.", firstLine);
+    EXPECT_EQ(first, expected);
+    std::string second = failAt(1);
+    std::snprintf(expected, sizeof expected, "Runtime error 101 at 0000:%04X.", secondLine);
+    EXPECT_EQ(second, expected);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ModuleNumber("/x/y/item_tables.cpp"), ModuleItemTables);
+    EXPECT_EQ(ModuleNumber("item_output.cpp"), ModuleItemOutput);
     EXPECT_EQ(ModuleNumber("unknown.cpp"), 0);
+}
+
+TEST_F(ScreenTest, RunErrorMessageKeepsTheColoursOfEveryCellItIsWrittenOver) {
+    // As after the output menu: white on red is current, the message lands over the
+    // banner's cells and blank ones, and its line end scrolls the screen at the bottom.
+    for (int row : {9, 25}) {
+        InstallFakePlatform();
+        RestoreScreen(TitleScreen);
+        SetColours(ColourWhite, ColourRed);
+        MoveCursor(1, row);
+        std::uint8_t before[ScreenColumns];
+        for (int column = 1; column <= ScreenColumns; ++column) before[column - 1] = AttributeAt(column, row);
+        ASSERT_EQ(StatusOf([] { RunError(2); }), 2);
+        int shownRow = row == 25 ? 24 : row;
+        EXPECT_EQ(ScreenText(1, shownRow, 21), "Runtime error 002 at ") << row;
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            EXPECT_EQ(AttributeAt(column, shownRow), before[column - 1]) << column << "," << row;
+        }
+        // Whatever row the line end brings in takes no colours of the message's.
+        EXPECT_EQ(AttributeAt(1, 25), CellAttribute(ColourWhite, ColourBlack)) << row;
+        EXPECT_EQ(Foreground, ColourWhite);
+        EXPECT_EQ(Background, ColourRed);
+    }
 }
 
 }  // namespace
