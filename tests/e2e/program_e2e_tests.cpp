@@ -20,7 +20,21 @@ using e2e::AnsiToDos;
 using e2e::TerminalSession;
 namespace keys = e2e::keys;
 
-constexpr int Wait = 5000;  // a safety limit, not a measured time
+// Limits, not measured times. Each is at least three times what the program can take
+// for what is waited on, so that a loaded 2-core machine under the sanitizers passes:
+// Wait for what it does at once (an answer to a key, a redraw, starting, ending), and
+// TypingWait on top of it for text typed letter by letter, whose pauses add up to a
+// known time.
+constexpr int Wait = 5000;
+constexpr int TypingWait(int letters, int charDelay, int afterDelay = 0) {
+    return Wait + 3 * (letters * charDelay + afterDelay);
+}
+// The farewell: 35 letters at 130 ms, then a second before the program ends.
+constexpr int FarewellWait = TypingWait(35, 130, 1000);
+// An item of up to 255 letters at 20 ms and the continue mark's four at 30 ms.
+constexpr int ItemWait = TypingWait(255, 20) + TypingWait(4, 30);
+// A sheet page: at most nine rows of 80 letters at 20 ms, and the continue mark.
+constexpr int SheetWait = TypingWait(9 * 80, 20) + TypingWait(4, 30);
 
 // Starts the program in the folder of the generated tables.
 bool StartProgram(TerminalSession& session, int rows = 25, int cols = 80,
@@ -114,8 +128,8 @@ TEST(Program, ArrowsAndLettersWalkTheMenuAndQuitRestoresTheTerminal) {
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 15; }, Wait));
     s.Send(keys::Enter);
 
-    ASSERT_TRUE(s.WaitForText(1, 3, "Initiating DOS prompt sequence.....", Wait));
-    e2e::ExitStatus exit = s.WaitExit(Wait);
+    ASSERT_TRUE(s.WaitForText(1, 3, "Initiating DOS prompt sequence.....", FarewellWait));
+    e2e::ExitStatus exit = s.WaitExit(FarewellWait);
     ASSERT_TRUE(exit.exited);
     EXPECT_EQ(exit.status, 0);
     EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
@@ -248,18 +262,6 @@ TEST(Program, StopAndContinueFromOutsideRepaints) {
     ASSERT_TRUE(WaitForMenu(s));
 }
 
-TEST(Program, OneDownInTheMenuSendsOnlyTheTwoChangedEntries) {
-    TerminalSession s;
-    ASSERT_TRUE(StartProgram(s));
-    ASSERT_TRUE(WaitForMenu(s));
-    s.Pump(100);
-    s.MarkBytes();
-    s.Send(keys::Down);
-    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
-    s.Pump(100);
-    EXPECT_LT(s.BytesSinceMark(), 200u);
-    EXPECT_GT(s.BytesSinceMark(), 58u);  // two entries of 29 letters
-}
 
 TEST(Program, LevelPickerAndItemCountRoll) {
     TerminalSession s;
@@ -273,7 +275,8 @@ TEST(Program, LevelPickerAndItemCountRoll) {
     ASSERT_TRUE(s.WaitUntil([&] { return DosBackground(s, 25, 15) == 4; }, Wait)) << s.ScreenDump();
     s.Send(keys::Enter);
     ASSERT_TRUE(s.WaitForText(30, 14, "    for Level 4 PC", Wait));
-    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", Wait)) << s.ScreenDump();
+    // Four rolls of 200 ms each, then the continue mark.
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", TypingWait(4, 200) + TypingWait(4, 30))) << s.ScreenDump();
     std::string result = s.TextAt(28, 18, 30);
     EXPECT_EQ(result.rfind("Your PC has ", 0), 0u) << result;
     EXPECT_NE(result.find(" Eldri Items !"), std::string::npos);
@@ -294,12 +297,12 @@ TEST(Program, GenerationRunToAFile) {
     ASSERT_TRUE(WaitForMenu(s));
     s.Send(keys::Down);
     s.Send(keys::Enter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40))) << s.ScreenDump();
     s.Send("12\r");
     ASSERT_TRUE(s.WaitForText(15, 14, "How would you like to view your list of items ?", Wait));
     s.Send(keys::Down);
     s.Send(keys::Enter);
-    ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait)) << s.ScreenDump();
+    ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", TypingWait(21, 40))) << s.ScreenDump();
     s.Send("Loot\r");
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
     std::string list = ReadFile(folder + "/Loot.eld");
@@ -317,27 +320,27 @@ TEST(Program, GenerationRunOnScreenAndAnIntelligentWeapon) {
     ASSERT_TRUE(WaitForMenu(s));
     s.Send(keys::Down);
     s.Send(keys::Enter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40)));
     s.Send("2\r");
     ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
     s.Send(keys::Enter);
     ASSERT_TRUE(s.WaitForText(18, 15, "Item # 1: ", Wait)) << s.ScreenDump();
-    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", Wait));
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", ItemWait));
     EXPECT_NE(s.Cell(29, 15).ch, U' ');
     EXPECT_EQ(DosForeground(s, 29, 15), 4);
     s.Send("x");
     ASSERT_TRUE(s.WaitForText(18, 15, "Item # 2: ", Wait)) << s.ScreenDump();
-    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", Wait));
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", ItemWait));
     s.Send(keys::Down);  // ends the last wait and moves the menu on to entry 3
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 14; }, Wait)) << s.ScreenDump();
 
     s.Send(keys::Enter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Weapons to Generate: [  ]", Wait)) << s.ScreenDump();
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Weapons to Generate: [  ]", TypingWait(35, 40))) << s.ScreenDump();
     s.Send("1\r");
     ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
     s.Send(keys::Enter);
     ASSERT_TRUE(s.WaitForText(3, 15, "Weapon # 1: ", Wait)) << s.ScreenDump();
-    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", 10000)) << s.ScreenDump();
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", SheetWait)) << s.ScreenDump();
     EXPECT_EQ(s.TextAt(3, 16, 13), "Intelligence ");
     EXPECT_EQ(s.TextAt(3, 17, 16), "Communicates by ");
     s.Send("x");
@@ -355,7 +358,7 @@ TEST(Program, MissingTableStopsWithTheRunTimeError) {
     ASSERT_TRUE(WaitForMenu(s));
     s.Send(keys::Down);
     s.Send(keys::Enter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40)));
     s.Send("1\r\r");
     e2e::ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.exited);

@@ -1,7 +1,6 @@
 // Start-up, the main menu, the farewell, and main menu entry 1 (level picker and roll).
 #include <gtest/gtest.h>
 
-#include <numeric>
 #include <string>
 
 #include "data/title_image.h"
@@ -70,7 +69,17 @@ TEST_F(FlowTest, MenuKeysMoveTheHighlightWithWrapAround) {
     }
 }
 
+// The farewell's row and the count of showings at every pause.
+std::vector<std::string> FarewellAtPause;
+std::vector<int> PresentsAtPause;
+
 TEST_F(FlowTest, QuitTypesTheFarewellAndEndsWithStatusZero) {
+    FarewellAtPause.clear();
+    PresentsAtPause.clear();
+    Fake.onSleep = [](int) {
+        FarewellAtPause.push_back(ScreenText(1, 3, 35));
+        PresentsAtPause.push_back(Fake.presents);
+    };
     Fake.keys = {KeyUp, KeyEnter};
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ScreenText(1, 3, 36), "Initiating DOS prompt sequence..... ");
@@ -83,7 +92,16 @@ TEST_F(FlowTest, QuitTypesTheFarewellAndEndsWithStatusZero) {
     std::vector<int> expected(35, 130);
     expected.push_back(1000);
     EXPECT_EQ(Fake.pauses, expected);
-    EXPECT_EQ(std::accumulate(Fake.pauses.begin(), Fake.pauses.end(), 0), 35 * 130 + 1000);
+    // Letter by letter: each is on the screen, and the screen shown, before its pause.
+    const std::string farewell = "Initiating DOS prompt sequence.....";
+    ASSERT_EQ(FarewellAtPause.size(), 36u);
+    for (std::size_t k = 0; k < 35; ++k) {
+        std::string typed = farewell.substr(0, k + 1);
+        EXPECT_EQ(FarewellAtPause[k], typed + std::string(35 - typed.size(), ' ')) << k;
+        if (k > 0) {
+            EXPECT_GT(PresentsAtPause[k], PresentsAtPause[k - 1]) << k;
+        }
+    }
 }
 
 TEST_F(FlowTest, EntriesTwoAndThreeComeBackToTheMenuOnTheSameEntry) {
