@@ -116,7 +116,7 @@ TEST_P(FileRunTest, WritesExactlyOneLinePerItemAndNothingElse) {
     EXPECT_EQ(CurrentCursorShape, CursorHidden);
 
     // The file is closed once the run is over.
-    EXPECT_EQ(OutputInUse, 0);
+    EXPECT_EQ(OutputInUse, OutputNone);
     errno = 0;
     EXPECT_EQ(fcntl(OutputFile, F_GETFD), -1);
     EXPECT_EQ(errno, EBADF);
@@ -178,7 +178,7 @@ TEST_F(GenerationRunTest, SecondRunOpensOnTheFileChoiceAndReplacesTheFile) {
     PressKeys(Script({"4\r", KeyDown, "\r\r"}));
     ASSERT_EQ(StatusOf(GenerationRun), -1);
     EXPECT_EQ(ReadFile("itemlist.eld"), ItemListFor(items, 4));
-    EXPECT_EQ(OutputChoice, 2);
+    EXPECT_EQ(OutputChoice, OutputToFile);
 
     // The source has gone on by the first run's four items.
     std::uint32_t afterFirst = RandomSeed;
@@ -426,7 +426,7 @@ TEST_F(GenerationRunTest, PrinterRunSendsEachItemAndOneMoreLineEnd) {
     }
     EXPECT_EQ(lineEnds, 4u);
     EXPECT_TRUE(NonTableFiles().empty());
-    EXPECT_EQ(OutputChoice, 3);
+    EXPECT_EQ(OutputChoice, OutputToPrinter);
 
     const KeyRead& prompt = KeyReads[4];
     EXPECT_EQ(TextIn(prompt, 16, 15, 47), PrinterPrompt);

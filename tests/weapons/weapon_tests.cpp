@@ -263,7 +263,7 @@ TEST_F(WeaponTest, RunToAFileWritesEachSheetAndAnEmptyLine) {
     RandomSeed = seed;
     PressKeys(Script({"3\r", KeyDown, KeyEnter, "Arms\r"}));
     ASSERT_EQ(StatusOf([] { IntelligentWeaponRun(); }), -1);
-    EXPECT_EQ(OutputChoice, 2);
+    EXPECT_EQ(OutputChoice, OutputToFile);
 
     // The same three weapons rolled again from the same seed, sheet by sheet.
     RandomSeed = seed;
