@@ -176,7 +176,7 @@ void BM_ScreenRunBytesPerItem(benchmark::State& state) {
         InstallFakePlatform();
         // The terminal shows the title screen already, as after start-up.
         TerminalShadow = Renderer{};
-        RestoreScreen(4000);
+        RestoreScreen(TitleScreen);
         DrawFooter();
         Rendered.clear();
         RenderScreen(TerminalShadow, ScreenBuffer, CursorColumn, CursorRow, CurrentCursorShape, 0, Rendered);

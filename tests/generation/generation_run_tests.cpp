@@ -101,10 +101,10 @@ TEST_P(FileRunTest, WritesExactlyOneLinePerItemAndNothingElse) {
     // The name field: typed prompt, red field inside the brackets, normal cursor.
     const KeyRead& nameRead = KeyReads[c.countTyped.size() + 3];
     EXPECT_EQ(TextIn(nameRead, 26, 15, 21), NamePrompt);
-    EXPECT_EQ(AttributeIn(nameRead, 26, 15), 0x0F);
-    EXPECT_EQ(AttributeIn(nameRead, 38, 15), 0x04);
-    EXPECT_EQ(AttributeIn(nameRead, 45, 15), 0x04);
-    EXPECT_EQ(AttributeIn(nameRead, 46, 15), 0x0F);
+    EXPECT_EQ(AttributeIn(nameRead, 26, 15), CellAttribute(ColourWhite, ColourBlack));
+    EXPECT_EQ(AttributeIn(nameRead, 38, 15), CellAttribute(ColourRed, ColourBlack));
+    EXPECT_EQ(AttributeIn(nameRead, 45, 15), CellAttribute(ColourRed, ColourBlack));
+    EXPECT_EQ(AttributeIn(nameRead, 46, 15), CellAttribute(ColourWhite, ColourBlack));
     EXPECT_EQ(nameRead.cursorColumn, 38);
     EXPECT_EQ(nameRead.shape, CursorNormal);
     // The restore before the prompt took the output menu away.
@@ -116,7 +116,7 @@ TEST_P(FileRunTest, WritesExactlyOneLinePerItemAndNothingElse) {
     EXPECT_EQ(CurrentCursorShape, CursorHidden);
 
     // The file is closed once the run is over.
-    EXPECT_EQ(OutputInUse, 0);
+    EXPECT_EQ(OutputInUse, OutputNone);
     errno = 0;
     EXPECT_EQ(fcntl(OutputFile, F_GETFD), -1);
     EXPECT_EQ(errno, EBADF);
@@ -178,7 +178,7 @@ TEST_F(GenerationRunTest, SecondRunOpensOnTheFileChoiceAndReplacesTheFile) {
     PressKeys(Script({"4\r", KeyDown, "\r\r"}));
     ASSERT_EQ(StatusOf(GenerationRun), -1);
     EXPECT_EQ(ReadFile("itemlist.eld"), ItemListFor(items, 4));
-    EXPECT_EQ(OutputChoice, 2);
+    EXPECT_EQ(OutputChoice, OutputToFile);
 
     // The source has gone on by the first run's four items.
     std::uint32_t afterFirst = RandomSeed;
@@ -190,8 +190,8 @@ TEST_F(GenerationRunTest, SecondRunOpensOnTheFileChoiceAndReplacesTheFile) {
     ASSERT_EQ(StatusOf(GenerationRun), -1);
 
     const KeyRead& menuRead = KeyReads[2];
-    EXPECT_EQ(AttributeIn(menuRead, 30, 17), 0x4F);
-    EXPECT_EQ(AttributeIn(menuRead, 30, 16), 0x0F);
+    EXPECT_EQ(AttributeIn(menuRead, 30, 17), CellAttribute(ColourWhite, ColourRed));
+    EXPECT_EQ(AttributeIn(menuRead, 30, 16), CellAttribute(ColourWhite, ColourBlack));
     EXPECT_EQ(ReadFile("itemlist.eld"), ItemListFor(next, 3));
     EXPECT_EQ(NonTableFiles(), std::vector<std::string>{"itemlist.eld"});
 }
@@ -244,11 +244,11 @@ TEST_F(GenerationRunTest, CountPromptIsTypedWithTheFieldInsideItsBrackets) {
     ASSERT_EQ(KeyReads.size(), 1u);
     const KeyRead& read = KeyReads[0];
     EXPECT_EQ(TextIn(read, 20, 15, 33), CountPrompt);
-    EXPECT_EQ(AttributeIn(read, 20, 15), 0x0F);
-    EXPECT_EQ(AttributeIn(read, 49, 15), 0x0F);
-    EXPECT_EQ(AttributeIn(read, 50, 15), 0x04);
-    EXPECT_EQ(AttributeIn(read, 51, 15), 0x04);
-    EXPECT_EQ(AttributeIn(read, 52, 15), 0x0F);
+    EXPECT_EQ(AttributeIn(read, 20, 15), CellAttribute(ColourWhite, ColourBlack));
+    EXPECT_EQ(AttributeIn(read, 49, 15), CellAttribute(ColourWhite, ColourBlack));
+    EXPECT_EQ(AttributeIn(read, 50, 15), CellAttribute(ColourRed, ColourBlack));
+    EXPECT_EQ(AttributeIn(read, 51, 15), CellAttribute(ColourRed, ColourBlack));
+    EXPECT_EQ(AttributeIn(read, 52, 15), CellAttribute(ColourWhite, ColourBlack));
     EXPECT_EQ(read.cursorColumn, 50);
     EXPECT_EQ(read.cursorRow, 15);
     EXPECT_EQ(read.shape, CursorNormal);
@@ -285,10 +285,10 @@ TEST_P(OutputMenuTest, HighlightFollowsTheKeysAndWraps) {
         SCOPED_TRACE("key read " + std::to_string(i));
         const KeyRead& read = KeyReads[i];
         EXPECT_EQ(TextIn(read, 15, 14, 47), "How would you like to view your list of items ?");
-        EXPECT_EQ(AttributeIn(read, 15, 14), 0x0F);
+        EXPECT_EQ(AttributeIn(read, 15, 14), CellAttribute(ColourWhite, ColourBlack));
         for (int entry = 1; entry <= 3; ++entry) {
             EXPECT_EQ(TextIn(read, 30, 15 + entry, 17), entries[entry - 1]);
-            int attribute = entry == c.highlighted[i] ? 0x4F : 0x0F;
+            int attribute = entry == c.highlighted[i] ? CellAttribute(ColourWhite, ColourRed) : CellAttribute(ColourWhite, ColourBlack);
             EXPECT_EQ(AttributeIn(read, 30, 15 + entry), attribute);
             EXPECT_EQ(AttributeIn(read, 46, 15 + entry), attribute);
         }
@@ -322,7 +322,7 @@ TEST_F(GenerationRunTest, ScreenRunShowsEachItemAtItsPlaceAndWaits) {
     ASSERT_EQ(KeyReads.size(), 6u);
     // The menu, with the count prompt cleared away.
     EXPECT_EQ(TextIn(KeyReads[2], 1, 15, 80), std::string(80, ' '));
-    EXPECT_EQ(AttributeIn(KeyReads[2], 30, 16), 0x4F);
+    EXPECT_EQ(AttributeIn(KeyReads[2], 30, 16), CellAttribute(ColourWhite, ColourRed));
 
     std::size_t pausesSoFar = CountPrompt.size();
     for (int k = 1; k <= 3; ++k) {
@@ -333,14 +333,14 @@ TEST_F(GenerationRunTest, ScreenRunShowsEachItemAtItsPlaceAndWaits) {
         EXPECT_EQ(TextIn(read, 1, 15, 80),
                   std::string(17, ' ') + "Item # " + std::to_string(k) + ":  " + text +
                       std::string(80 - 28 - text.size(), ' '));
-        for (int column = 18; column <= 27; ++column) EXPECT_EQ(AttributeIn(read, column, 15), 0x0F);
+        for (int column = 18; column <= 27; ++column) EXPECT_EQ(AttributeIn(read, column, 15), CellAttribute(ColourWhite, ColourBlack));
         for (int column = 29; column < 29 + static_cast<int>(text.size()); ++column) {
-            EXPECT_EQ(AttributeIn(read, column, 15), 0x04);
+            EXPECT_EQ(AttributeIn(read, column, 15), CellAttribute(ColourRed, ColourBlack));
         }
         for (int row = 16; row <= 22; ++row) EXPECT_EQ(TextIn(read, 1, row, 80), std::string(80, ' '));
         EXPECT_EQ(TextIn(read, 71, 23, 10), "    <CR>  ");
-        EXPECT_EQ(AttributeIn(read, 75, 23), 0x0F);
-        EXPECT_EQ(AttributeIn(read, 78, 23), 0x0F);
+        EXPECT_EQ(AttributeIn(read, 75, 23), CellAttribute(ColourWhite, ColourBlack));
+        EXPECT_EQ(AttributeIn(read, 78, 23), CellAttribute(ColourWhite, ColourBlack));
         EXPECT_EQ(TextIn(read, 1, 24, 79), Footer);
         EXPECT_EQ(std::memcmp(read.screen.data(), TitleImage.data(), 14 * 160), 0);
         EXPECT_EQ(read.shape, CursorHidden);
@@ -369,8 +369,8 @@ TEST_F(GenerationRunTest, TwoDigitItemNumbersKeepTheTextInPlace) {
     const KeyRead& tenth = KeyReads.back();
     EXPECT_EQ(tenth.itemNumber, 10);
     EXPECT_EQ(TextIn(tenth, 18, 15, 11 + static_cast<int>(items[9].text.size())), "Item # 10: " + items[9].text);
-    EXPECT_EQ(AttributeIn(tenth, 28, 15), 0x0F);
-    EXPECT_EQ(AttributeIn(tenth, 29, 15), 0x04);
+    EXPECT_EQ(AttributeIn(tenth, 28, 15), CellAttribute(ColourWhite, ColourBlack));
+    EXPECT_EQ(AttributeIn(tenth, 29, 15), CellAttribute(ColourRed, ColourBlack));
 }
 
 TEST_F(GenerationRunTest, ExtendedKeyAtOneItemEndsTheNextItemsWaitAtOnce) {
@@ -389,9 +389,9 @@ TEST_F(GenerationRunTest, ExtendedKeyAtOneItemEndsTheNextItemsWaitAtOnce) {
         lastKeyAtRead.push_back(KeyReads[i].lastKey);
     }
     EXPECT_EQ(itemsThatRead, (std::vector<int>{1, 3, 4}));
-    // The wait of item 2 ended with the Up arrow's code: LastKey is 72 when item 3 waits.
-    EXPECT_EQ(lastKeyAtRead, (std::vector<int>{13, 72, 'x'}));
-    EXPECT_EQ(LastKey, 77);
+    // The wait of item 2 ended with the Up arrow's code: LastKey is its code when item 3 waits.
+    EXPECT_EQ(lastKeyAtRead, (std::vector<int>{KeyCodeEnter, KeyCodeUp, 'x'}));
+    EXPECT_EQ(LastKey, KeyCodeRight);
     // Item 2 was typed out whole, continue mark and all, before its wait ended.
     EXPECT_EQ(KeyReads[4].pausesBefore,
               CountPrompt.size() + items[0].text.size() + items[1].text.size() + items[2].text.size() + 12);
@@ -405,7 +405,7 @@ TEST_F(GenerationRunTest, ArrowAtTheLastItemIsLeftForTheMenu) {
     PressKeys(Script({"2\r\r", "a", KeyDown, "q"}));
     ASSERT_EQ(StatusOf(GenerationRun), -1);
     EXPECT_EQ(LastKey, 0);
-    EXPECT_EQ(ReadKeyCode(), 80);
+    EXPECT_EQ(ReadKeyCode(), KeyCodeDown);
     EXPECT_EQ(Fake.keys, std::deque<int>{'q'});
 }
 
@@ -426,12 +426,12 @@ TEST_F(GenerationRunTest, PrinterRunSendsEachItemAndOneMoreLineEnd) {
     }
     EXPECT_EQ(lineEnds, 4u);
     EXPECT_TRUE(NonTableFiles().empty());
-    EXPECT_EQ(OutputChoice, 3);
+    EXPECT_EQ(OutputChoice, OutputToPrinter);
 
     const KeyRead& prompt = KeyReads[4];
     EXPECT_EQ(TextIn(prompt, 16, 15, 47), PrinterPrompt);
-    EXPECT_EQ(AttributeIn(prompt, 16, 15), 0x04);
-    EXPECT_EQ(AttributeIn(prompt, 62, 15), 0x04);
+    EXPECT_EQ(AttributeIn(prompt, 16, 15), CellAttribute(ColourRed, ColourBlack));
+    EXPECT_EQ(AttributeIn(prompt, 62, 15), CellAttribute(ColourRed, ColourBlack));
     EXPECT_EQ(prompt.shape, CursorHidden);
     // The restore before the prompt took the menu away.
     for (int row = 16; row <= 20; ++row) EXPECT_EQ(TextIn(prompt, 1, row, 80), std::string(80, ' '));
@@ -451,7 +451,7 @@ TEST_F(GenerationRunTest, ArrowAtThePrinterPromptIsLeftForTheMenu) {
     ASSERT_EQ(StatusOf(GenerationRun), -1);
     EXPECT_EQ(Fake.printerOutput, ItemListFor(items, 2) + "\r\n");
     EXPECT_EQ(LastKey, 0);
-    EXPECT_EQ(ReadKeyCode(), 72);
+    EXPECT_EQ(ReadKeyCode(), KeyCodeUp);
     EXPECT_EQ(Fake.keys, std::deque<int>{'q'});
 }
 

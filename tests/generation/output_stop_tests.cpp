@@ -22,6 +22,7 @@
 #include "items/item_output.h"
 #include "platform/unix_files.h"
 #include "screen/random_source.h"
+#include "screen/run_error.h"
 #include "screen/screen.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_platform.h"
@@ -31,8 +32,6 @@
 namespace {
 
 constexpr std::uint32_t Seed = 0x13579BDFu;
-constexpr int TablesModule = 0x0007;
-constexpr int OutputModule = 0x000A;
 
 class OutputStopTest : public ::testing::Test {
 protected:
@@ -78,7 +77,7 @@ TEST_P(MissingTableTest, StopsWithTwoKeepingTheEarlierItems) {
 
     EXPECT_EQ(StatusOf(GenerationRun), 2);
 
-    EXPECT_TRUE(ShowsRunError(2, TablesModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(2, ModuleItemTables)) << ScreenAsText();
     EXPECT_TRUE(Fake.keys.empty()) << "every item before the missing one waited for its key";
     std::string made = ItemListFor(items, static_cast<int>(missing));
     if (c.choice == 2) {
@@ -120,7 +119,7 @@ TEST_P(FileWriteFailureTest, StopsWithTheErrorAndKeepsTheLinesBefore) {
 
     EXPECT_EQ(StatusOf(GenerationRun), c.error);
 
-    EXPECT_TRUE(ShowsRunError(c.error, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(c.error, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(ReadFile("full.eld"), ItemListFor(items, c.failingLine - 1));
     EXPECT_EQ(RandomSeed, seedAtStop) << "the run must stop on the spot, not roll on";
 }
@@ -162,7 +161,7 @@ TEST_P(PrinterFailureTest, StopsWithTheDeviceErrorAndNoPrompt) {
 
     EXPECT_EQ(StatusOf(GenerationRun), c.error);
 
-    EXPECT_TRUE(ShowsRunError(c.error, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(c.error, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(Fake.printerOutput, ItemListFor(items, c.failingLine - 1));
     EXPECT_EQ(PrinterHandOvers, c.failingLine) << "nothing is retried";
     // No question is put to the user: the key behind the prompt's Enter is never read.
@@ -194,7 +193,7 @@ TEST_F(OutputStopTest, PrinterThatCouldNotBeOpenedFailsAtTheFirstWrite) {
 
     EXPECT_EQ(StatusOf(GenerationRun), 152);
 
-    EXPECT_TRUE(ShowsRunError(152, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(152, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(RandomSeed, seedAtStop);
     // The prompt came first, typed out in full.
     EXPECT_EQ(Fake.pauses.back(), 700);
@@ -218,7 +217,7 @@ TEST_P(NameIsDirectoryTest, StopsWithFiveBeforeAnyItem) {
 
     EXPECT_EQ(StatusOf(GenerationRun), 5);
 
-    EXPECT_TRUE(ShowsRunError(5, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(5, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(RandomSeed, Seed) << "no item is rolled before the file exists";
     EXPECT_TRUE(std::filesystem::is_directory(c.directory));
     EXPECT_EQ(NonTableFiles(), std::vector<std::string>{c.directory});
@@ -264,7 +263,7 @@ TEST_F(OutputStopTest, ReadOnlyExistingFileStopsWithFive) {
     }, "ABC.eld");
 
     EXPECT_EQ(result.status, 5);
-    EXPECT_TRUE(ShowsRunError(5, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(5, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(result.file, "kept\r\n");
 }
 
@@ -281,7 +280,7 @@ TEST_F(OutputStopTest, NoFreeHandleStopsWithFour) {
     }, "");
 
     EXPECT_EQ(result.status, 4);
-    EXPECT_TRUE(ShowsRunError(4, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(4, ModuleItemOutput)) << ScreenAsText();
     EXPECT_TRUE(NonTableFiles().empty());
 }
 
@@ -300,7 +299,7 @@ TEST_F(OutputStopTest, FileSizeLimitCutsBackThePartialLineAndStopsWith101) {
     }, "limit.eld");
 
     EXPECT_EQ(result.status, 101);
-    EXPECT_TRUE(ShowsRunError(101, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(101, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(result.file, ItemListFor(items, 2));
 }
 
@@ -341,7 +340,7 @@ TEST_F(OutputStopTest, FullDiskStopsWith101AfterTheLastWholeLine) {
     }
 
     EXPECT_EQ(result.status, 101);
-    EXPECT_TRUE(ShowsRunError(101, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(101, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(result.file, ItemListFor(items, fitting));
     EXPECT_GT(fitting, 0);
     EXPECT_LT(fitting, 99);
@@ -369,7 +368,7 @@ TEST_P(WriteProtectedDiskTest, CreatingStopsWith150) {
     }
 
     EXPECT_EQ(result.status, 150);
-    EXPECT_TRUE(ShowsRunError(150, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(150, ModuleItemOutput)) << ScreenAsText();
     if (c.fileExists) {
         EXPECT_EQ(result.file, "kept\r\n");
     }

@@ -8,23 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/write_all.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"
-
-namespace {
-
-void WriteAllTo(int fd, const void* data, std::size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, bytes, size);
-        if (n <= 0) return;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
-}  // namespace
 
 ChildResult RunInChild(const std::function<bool()>& prepare,
                        const std::function<void()>& procedure,
@@ -46,10 +33,10 @@ ChildResult RunInChild(const std::function<bool()>& prepare,
             handles.rlim_cur = handles.rlim_max;
             setrlimit(RLIMIT_NOFILE, &handles);
         }
-        WriteAllTo(channel[1], ScreenBuffer, ScreenBytes);
+        WriteAll(channel[1], ScreenBuffer, ScreenBytes);
         if (!fileToBringBack.empty()) {
             std::string contents = ReadFile(fileToBringBack);
-            WriteAllTo(channel[1], contents.data(), contents.size());
+            WriteAll(channel[1], contents.data(), contents.size());
         }
         close(channel[1]);
         _exit(status);

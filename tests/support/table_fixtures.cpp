@@ -87,7 +87,7 @@ void StartGenerationTest(std::uint32_t seed) {
     EnterTempFolder("mi-generation");
     WriteFixtureTables();
     OutputChoice = OutputToScreen;
-    RestoreScreen(4000);
+    RestoreScreen(TitleScreen);
     DrawFooter();
     RandomSeed = seed;
 }

@@ -280,7 +280,7 @@ TEST_F(WeaponTest, RunToAFileWritesEachSheetAndAnEmptyLine) {
     RandomSeed = seed;
     PressKeys(Script({"3\r", KeyDown, KeyEnter, "Arms\r"}));
     ASSERT_EQ(StatusOf([] { IntelligentWeaponRun(); }), -1);
-    EXPECT_EQ(OutputChoice, 2);
+    EXPECT_EQ(OutputChoice, OutputToFile);
 
     // The same three weapons rolled again from the same seed, sheet by sheet.
     RandomSeed = seed;
@@ -310,10 +310,10 @@ TEST_F(WeaponTest, OnScreenEachSheetIsTypedAndWaitsForAKey) {
         BuildWeaponSheet(n);
         std::string label = "Weapon # " + std::to_string(n) + ": ";
         EXPECT_EQ(TextIn(read, 3, 15, static_cast<int>(label.size())), label);
-        EXPECT_EQ(AttributeIn(read, 3, 15), 0x0F);
+        EXPECT_EQ(AttributeIn(read, 3, 15), CellAttribute(ColourWhite, ColourBlack));
         int valueColumn = 3 + static_cast<int>(label.size());
         EXPECT_EQ(TextIn(read, valueColumn, 15, WeaponText.length), TextView(WeaponText));
-        EXPECT_EQ(AttributeIn(read, valueColumn, 15), 0x04);
+        EXPECT_EQ(AttributeIn(read, valueColumn, 15), CellAttribute(ColourRed, ColourBlack));
         EXPECT_EQ(TextIn(read, 3, 16, 13), "Intelligence ");
         EXPECT_EQ(TextIn(read, 75, 23, 4), "<CR>");
         EXPECT_EQ(TextIn(read, 35, 24, 16), "QOB Technologies");
