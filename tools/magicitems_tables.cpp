@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/write_all.h"
 #include "platform/table_search.h"
 #include "tools/table_codec.h"
 
@@ -85,24 +86,15 @@ bool ReadWholeFile(const std::string& name, std::string& contents, std::string& 
     return true;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 int Decode(const std::vector<std::string>& arguments) {
     if (arguments.size() != 1) return UsageError("decode takes one table file");
     std::string stored, why;
     if (!ReadWholeFile(arguments[0], stored, why)) return Failure(why);
     std::string readable;
     for (const std::string& line : DecodeTableFile(stored)) readable += line + "\n";
-    if (!WriteAll(STDOUT_FILENO, readable)) return Failure("cannot write to standard output");
+    if (WriteAll(STDOUT_FILENO, readable.data(), readable.size()) != 0) {
+        return Failure("cannot write to standard output");
+    }
     return ExitOk;
 }
 
@@ -149,7 +141,9 @@ int Encode(const std::vector<std::string>& arguments) {
     }
 
     if (output.empty()) {
-        if (!WriteAll(STDOUT_FILENO, stored)) return Failure("cannot write to standard output");
+        if (WriteAll(STDOUT_FILENO, stored.data(), stored.size()) != 0) {
+            return Failure("cannot write to standard output");
+        }
         return ExitOk;
     }
     std::ofstream file(output, std::ios::binary | std::ios::trunc);

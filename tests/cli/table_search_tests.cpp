@@ -133,8 +133,10 @@ TEST_F(TableSearchTest, TheFirstFolderThatHasTheTableWins) {
         } else {
             ASSERT_EQ(error, 0);
             char first[64] = {};
-            ssize_t got = read(handle, first, sizeof first - 1);
-            close(handle);
+            int got = 0;
+            EXPECT_EQ(UnixReadBytes(handle, reinterpret_cast<std::uint8_t*>(first),
+                                    sizeof first - 1, &got), 0);
+            EXPECT_EQ(UnixCloseFile(handle), 0);
             EXPECT_GT(got, 0);
             EXPECT_EQ(c.expected.rfind(first, 0), 0u) << "read from " << first;
         }

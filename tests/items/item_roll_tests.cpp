@@ -13,8 +13,9 @@
 
 #include "items/item_roll.h"
 #include "screen/random_source.h"
-#include "tests/items/table_fixtures.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -85,10 +86,6 @@ std::string FixtureLine(int table, int line) {
     return text;
 }
 
-std::string FixtureName(int table) {
-    return (table <= 26 ? "table" : "Table") + std::to_string(table) + ".dat";
-}
-
 class ItemRollTest : public TempFolderTest {
 protected:
     void SetUp() override {
@@ -99,7 +96,7 @@ protected:
             for (int line = 1; line <= 20; ++line) {
                 lines.push_back(FixtureLine(table, line));
             }
-            WriteFile(FixtureName(table), TableOf(lines));
+            WriteFile(TableName(table), TableOf(lines));
         }
     }
 };
@@ -149,7 +146,7 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
          [](const std::vector<int>& r) {
              int table = 28 + r[5];
              return Expected{FixtureLine(table, r[6] + 1), table,
-                             26, FixtureName(table), r[6] + 1,
+                             26, TableName(table), r[6] + 1,
                              std::nullopt, ""};
          }},
         {"on to table 31 with a new 20: read, not sent on again", 0,

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "items/item_tables.h"
-#include "tests/items/table_fixtures.h"
+#include "items/table_scramble.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 #include "tools/table_codec.h"
 
 namespace {
