@@ -24,12 +24,12 @@ double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-bool Start(e2e::TerminalSession& s) {
+bool Start(TerminalSession& s) {
     return s.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR,
                    {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}});
 }
 
-bool MenuPainted(e2e::TerminalSession& s, int timeout) {
+bool MenuPainted(TerminalSession& s, int timeout) {
     return s.WaitUntil([&] {
         return s.TextAt(28, 15, 29) == "            Quit             " &&
                s.TextAt(35, 24, 16) == "QOB Technologies";
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     std::vector<double> startTimes;
     std::size_t titleBytes = 0, downBytes = 0;
     for (int i = 0; i < runs; ++i) {
-        e2e::TerminalSession s;
+        TerminalSession s;
         Clock::time_point begin = Clock::now();
         if (!Start(s) || !MenuPainted(s, 5000)) {
             std::fprintf(stderr, "the program did not start\n");
@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
         s.Pump(50);
         titleBytes = s.TotalBytes();
         s.MarkBytes();
-        s.Send(e2e::keys::Down);
-        s.WaitUntil([&] { return e2e::AnsiToDos(s.Cell(40, 13).bg) == 4; }, 5000);
+        s.Send(TypedDown);
+        s.WaitUntil([&] { return AnsiToDos(s.Cell(40, 13).bg) == 4; }, 5000);
         s.Pump(50);
         downBytes = s.BytesSinceMark();
         s.Kill(SIGKILL);
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     std::printf("bytes for one Down in the menu:    %zu\n", downBytes);
 
     {
-        e2e::TerminalSession s;
+        TerminalSession s;
         if (!Start(s) || !MenuPainted(s, 5000)) return 1;
         s.Pump(100);
         long before = CpuTicks(s.Pid());
@@ -101,14 +101,14 @@ int main(int argc, char** argv) {
         std::printf("CPU while waiting 3 s in the menu: %ld clock ticks (%ld per second)\n",
                     after - before, sysconf(_SC_CLK_TCK));
 
-        s.Send(e2e::keys::Up);
-        s.WaitUntil([&] { return e2e::AnsiToDos(s.Cell(40, 15).bg) == 4; }, 5000);
-        s.Send(e2e::keys::Enter);
+        s.Send(TypedUp);
+        s.WaitUntil([&] { return AnsiToDos(s.Cell(40, 15).bg) == 4; }, 5000);
+        s.Send(TypedEnter);
         // From the first letter of the farewell to the end of the program: 35 letters at
         // 130 ms each and the pause of a second after them.
         s.WaitUntil([&] { return s.TextAt(1, 3, 1) == "I"; }, 5000);
         Clock::time_point first = Clock::now();
-        e2e::ExitStatus exit = s.WaitExit(20000);
+        ExitStatus exit = s.WaitExit(20000);
         double measured = Milliseconds(Clock::now() - first);
         double expected = 35 * 130 + 1000 - 0;  // the first letter's own pause is in it
         std::printf("farewell, first letter to exit:   %.1f ms (35 x 130 + 1000 = %.0f ms; %+.2f %%), status %d\n",

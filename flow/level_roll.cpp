@@ -18,7 +18,7 @@ int LevelRow(int level) { return level % 2 == 1 ? 14 : 15; }
 bool LevelRollSucceeds(int level) { return RandomBelow(100) + 1 <= 10 * level; }
 
 void LevelPickerPass() {
-    SetColours(15, 0);
+    SetColours(ColourWhite, ColourBlack);
     MoveCursor(27, 12);
     PutText("Please Select your Level:");
     EndLine();
@@ -30,7 +30,7 @@ void LevelPickerPass() {
     EndLine();
     DrawFooter();
 
-    SetColours(15, 4);
+    SetColours(ColourWhite, ColourRed);
     MoveCursor(LevelColumn(Level), LevelRow(Level));
     Text label = MakeText(" ");
     AppendNumber(label, Level);
@@ -39,29 +39,29 @@ void LevelPickerPass() {
     EndLine();
 
     LastKey = ReadKeyCode();
-    if (LastKey == 72) Level = Level == 1 ? 20 : Level - 1;
-    if (LastKey == 80) Level = Level == 20 ? 1 : Level + 1;
-    if (LastKey == 75 && Level > 2) Level -= 2;
-    if (LastKey == 77 && Level < 19) Level += 2;
+    if (LastKey == KeyCodeUp) Level = Level == 1 ? 20 : Level - 1;
+    if (LastKey == KeyCodeDown) Level = Level == 20 ? 1 : Level + 1;
+    if (LastKey == KeyCodeLeft && Level > 2) Level -= 2;
+    if (LastKey == KeyCodeRight && Level < 19) Level += 2;
 }
 
 void RollItemCount() {
     ItemCount = 0;
-    SetColours(15, 0);
+    SetColours(ColourWhite, ColourBlack);
     for (int i = 1; i <= Level; ++i) {
         if (LevelRollSucceeds(i)) ++ItemCount;
 
-        SetColours(12, Background);
+        SetColours(ColourLightRed, Background);
         MoveCursor(30, 13);
         PutText("Calculating Eldri Items");
         EndLine();
-        SetColours(12, Background);
+        SetColours(ColourLightRed, Background);
         MoveCursor(30, 14);
         PutText("    for Level ");
         PutNumber(Level);
         PutText(" PC");
         EndLine();
-        SetColours(15, 0);
+        SetColours(ColourWhite, ColourBlack);
         MoveCursor(32, 16);
         PutText("# of Eldri Items: ");
         PutNumber(ItemCount);

@@ -11,7 +11,7 @@ void StartUp() {
     SetStateDefaults();
     HideCursor();
     ClearScreen();
-    RestoreScreen(4000);
+    RestoreScreen(TitleScreen);
     DrawFooter();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/renderer.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -126,10 +127,9 @@ TEST(Renderer, Cp437GlyphsRoundTrip) {
     EXPECT_EQ(GlyphFor(0x7F, true), "\xe2\x8c\x82");
     for (int c = 0x80; c < 256; ++c) {
         std::string_view g = GlyphFor(static_cast<std::uint8_t>(c), true);
-        char32_t u = 0;
-        if (g.size() == 2) u = (g[0] & 0x1F) << 6 | (g[1] & 0x3F);
-        if (g.size() == 3) u = (g[0] & 0x0F) << 12 | (g[1] & 0x3F) << 6 | (g[2] & 0x3F);
-        EXPECT_EQ(Cp437FromUnicode(u), c) << c;
+        std::u32string u = DecodeUtf8(g);
+        ASSERT_EQ(u.size(), 1u) << c;
+        EXPECT_EQ(Cp437FromUnicode(u[0]), c) << c;
     }
 }
 
