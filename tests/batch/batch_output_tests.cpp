@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/batch/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -201,11 +202,8 @@ TEST(BatchOutput, AClosedPipeEndsQuietlyAndAFullDiskIsAnError) {
 TEST(BatchOutput, AMissingTableStopsWithItsNameAndEveryLineBeforeItWhole) {
     std::string tables = NewFolder();
     std::string elsewhere = NewFolder();
-    for (const auto& entry : std::filesystem::directory_iterator(MI_BUILT_TABLES_DIR)) {
-        if (entry.path().filename() != "table7.dat") {
-            std::filesystem::copy_file(entry.path(), tables + "/" + entry.path().filename().string());
-        }
-    }
+    CopyTableFiles(MI_BUILT_TABLES_DIR, tables);
+    std::filesystem::remove(tables + "/table7.dat");
     // Which item first needs table 7, from the full set and the same seed.
     RunResult all = RunProgram({"items", "500", "--seed", "4242", "--format", "json"});
     std::vector<json> records = JsonLines(all.out);

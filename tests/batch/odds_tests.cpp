@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "items/item_roll.h"
-#include "items/table_scramble.h"
 #include "platform/platform.h"
 #include "screen/random_source.h"
 #include "tests/batch/run_program.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 #include "tools/table_codec.h"
 #include "tools/table_odds.h"
 
@@ -115,19 +116,10 @@ TEST(Odds, ASmallTableSetWorkedOutByHand) {
     EXPECT_EQ(FractionText(Chance(18, 300)), "3/50");
 }
 
-std::string Scrambled(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-        for (char c : line) bytes += static_cast<char>(ScrambleByte(static_cast<std::uint8_t>(c)));
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
 TEST(Odds, TheToolReadsTheTablesAlongTheSearchPathAsTextOrCsv) {
     std::string folder = NewFolder();
     for (const auto& [table, lines] : SmallTableSet()) {
-        std::ofstream(folder + "/" + StoredTableName(table), std::ios::binary) << Scrambled(lines);
+        WriteFile(folder + "/" + StoredTableName(table), TableOf(lines));
     }
     std::string empty = NewFolder();
     RunResult text = RunCommand({MI_TABLES_TOOL, "odds", folder}, empty, "", NoOtherTables(empty));

@@ -7,10 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
-#include <gtest/gtest.h>
+#include "tests/support/temp_folder.h"
 
 RunResult RunCommand(const std::vector<std::string>& command, const std::string& where,
                      const std::string& outputPath,
@@ -88,15 +86,6 @@ std::vector<std::pair<std::string, std::string>> NoOtherTables(const std::string
             {"XDG_DATA_DIRS", emptyFolder}};
 }
 
-std::string NewFolder() {
-    std::string pattern = ::testing::TempDir() + "/mi-batch-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return "";
-    return pattern;
-}
+std::string NewFolder() { return MakeTempFolder("mi-batch").string(); }
 
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+std::string FileText(const std::string& path) { return ReadFile(path); }

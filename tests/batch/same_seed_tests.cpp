@@ -15,9 +15,7 @@
 
 namespace {
 
-using e2e::TerminalSession;
 using nlohmann::json;
-namespace keys = e2e::keys;
 
 constexpr int Wait = 10000;  // a safety limit, not a measured time
 const std::string Seed = "12:34:56.78";
@@ -51,13 +49,13 @@ bool StartSeeded(TerminalSession& s, const std::string& folder, const std::strin
 
 // Main menu entry 2, `count` items, the output menu entry `destination` (1 to 3).
 void StartGenerationRun(TerminalSession& s, const std::string& count, int destination) {
-    s.Send(keys::Down);
-    s.Send(keys::Enter);
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
     s.Send(count + "\r");
     ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait)) << s.ScreenDump();
-    for (int i = 1; i < destination; ++i) s.Send(keys::Down);
-    s.Send(keys::Enter);
+    for (int i = 1; i < destination; ++i) s.Send(TypedDown);
+    s.Send(TypedEnter);
 }
 
 TEST(SameSeed, TenItemsToAFileAreTheTenOfTheBatchCommand) {
@@ -69,7 +67,7 @@ TEST(SameSeed, TenItemsToAFileAreTheTenOfTheBatchCommand) {
     ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait)) << s.ScreenDump();
     s.Send("SEEDED\r");
     // Back at the main menu with entry 2 highlighted.
-    ASSERT_TRUE(s.WaitUntil([&] { return e2e::AnsiToDos(s.Cell(40, 13).bg) == 4; }, Wait)) << s.ScreenDump();
+    ASSERT_TRUE(s.WaitUntil([&] { return AnsiToDos(s.Cell(40, 13).bg) == 4; }, Wait)) << s.ScreenDump();
 
     RunResult batch = RunProgram({"items", "10", "--seed", Seed});
     ASSERT_EQ(batch.status, 0) << batch.err;
@@ -88,7 +86,7 @@ TEST(SameSeed, TenItemsToAFileAreTheTenOfTheBatchCommand) {
         EXPECT_EQ(records[i + 1]["to"], "file");
         EXPECT_EQ(records[i + 1]["file_name"], "SEEDED.eld");
     }
-    s.Send(keys::CtrlC);
+    s.Send(TypedCtrlC);
     EXPECT_EQ(s.WaitExit(Wait).status, 255);
     std::filesystem::remove_all(folder);
 }
@@ -119,8 +117,8 @@ TEST(SameSeed, ItemsOnScreenAreTheBatchItemsAndTheLogKeepsThemAfterCtrlC) {
         if (item < 3) s.Send("x");
     }
     EXPECT_EQ(shown, expected);
-    s.Send(keys::CtrlC);
-    e2e::ExitStatus end = s.WaitExit(Wait);
+    s.Send(TypedCtrlC);
+    ExitStatus end = s.WaitExit(Wait);
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, 255);
 
