@@ -29,10 +29,16 @@ std::string DieAndRoll(int draw) {
     return "d" + std::to_string(DieOf(draw)) + " " + std::to_string(RollOf(draw));
 }
 
+// Built field by field rather than from initialiser lists, which copy every value once
+// more: a hundred thousand items as JSON spend most of their time here.
 json DrawsFrom(int firstDraw, int count) {
     json draws = json::array();
+    draws.get_ref<json::array_t&>().reserve(static_cast<std::size_t>(count));
     for (int i = firstDraw; i < firstDraw + count; ++i) {
-        draws.push_back({{"die", DieOf(i)}, {"roll", RollOf(i)}});
+        json draw = json::object();
+        draw["die"] = DieOf(i);
+        draw["roll"] = RollOf(i);
+        draws.push_back(std::move(draw));
     }
     return draws;
 }
@@ -77,20 +83,28 @@ std::string Utf8Of(std::string_view cp437) {
 json ItemRecord(int number, int firstDraw, const std::string& path) {
     int draws = DrawCountSince(firstDraw);
     int chooser = draws - DrawsFromTable();
-    json record = {
-        {"type", "item"},
-        {"number", number},
-        {"text", Utf8Of(ItemText)},
-        {"d100", chooser > 0 && DieOf(firstDraw) == 100 ? json(RollOf(firstDraw)) : json(nullptr)},
-        {"table", TableReadFrom()},
-        {"chosen_table", TableChosen()},
-        {"file", Utf8Of(TableFileName)},
-        {"path", path},
-        {"line", LineNumber},
-        {"suffix", SuffixAdded()},
-        {"sent_on_from", SentOnFrom != 0 ? json(SentOnFrom) : json(nullptr)},
-        {"draws", DrawsFrom(firstDraw, draws)},
-    };
+    json record = json::object();
+    record.get_ref<json::object_t&>().reserve(11);
+    record["type"] = "item";
+    record["number"] = number;
+    record["text"] = Utf8Of(ItemText);
+    if (chooser > 0 && DieOf(firstDraw) == 100) {
+        record["d100"] = RollOf(firstDraw);
+    } else {
+        record["d100"] = nullptr;
+    }
+    record["table"] = TableReadFrom();
+    record["chosen_table"] = TableChosen();
+    record["file"] = Utf8Of(TableFileName);
+    record["path"] = path;
+    record["line"] = LineNumber;
+    record["suffix"] = SuffixAdded();
+    if (SentOnFrom != 0) {
+        record["sent_on_from"] = SentOnFrom;
+    } else {
+        record["sent_on_from"] = nullptr;
+    }
+    record["draws"] = DrawsFrom(firstDraw, draws);
     return record;
 }
 
