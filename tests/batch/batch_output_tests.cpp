@@ -239,3 +239,37 @@ TEST(BatchOutput, AMissingTableStopsWithItsNameAndEveryLineBeforeItWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchLog, ABatchRunLogsWhatItPrintsAndABadLogIsRefused) {
+    std::string folder = NewFolder();
+    std::string log = folder + "/run.jsonl";
+    RunResult run = RunProgram({"--log", log, "--seed", "77", "--format", "json", "hoard", "9"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<json> printed = JsonLines(run.out);
+    std::vector<json> logged = JsonLines(FileText(log));
+    ASSERT_EQ(logged.size(), printed.size() + 1);
+    EXPECT_EQ(logged[0]["type"], "session");
+    EXPECT_EQ(logged[0]["seed"], 77);
+    EXPECT_EQ(logged[0]["seed_given"], true);
+    EXPECT_EQ(logged[0]["mode"], "batch");
+    EXPECT_TRUE(std::regex_match(logged[0]["date"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
+        << logged[0]["date"];
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        json entry = logged[i + 1];
+        EXPECT_EQ(entry["to"], "standard output");
+        entry.erase("to");
+        EXPECT_EQ(entry, printed[i]);
+    }
+
+    RunResult refused = RunProgram({"--log", folder + "/no/such/folder/run.jsonl", "items"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("magicitems: cannot open the log " + folder + "/no/such/folder/run.jsonl: "),
+              std::string::npos)
+        << refused.err;
+}
+
+}  // namespace
