@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +22,9 @@ std::string LastFound;
 
 // The note for a table found nowhere, made when the search fails and only written later,
 // perhaps from a signal handler, which must not build it.
+// Its length is stored last, so a handler never sees a note half made.
 char MissingNote[1024];
-std::size_t MissingNoteLength = 0;
+volatile std::sig_atomic_t MissingNoteLength = 0;
 
 void MakeMissingNote(const char* name, const std::vector<std::string>& folders) {
     std::string note = std::string("magicitems: ") + name + " is in none of the table folders:";
@@ -36,7 +38,7 @@ void MakeMissingNote(const char* name, const std::vector<std::string>& folders) 
     note += "\n";
     if (note.size() > sizeof MissingNote) note = note.substr(0, sizeof MissingNote - 4) + "...\n";
     note.copy(MissingNote, note.size());
-    MissingNoteLength = note.size();
+    MissingNoteLength = static_cast<std::sig_atomic_t>(note.size());
 }
 
 std::string JoinPath(const std::string& folder, const char* name) {
@@ -134,9 +136,10 @@ std::string FindTableFile(const char* name) {
 const char* LastTablePath() { return LastFound.c_str(); }
 
 void WriteMissingTableNote(int fd) {
+    std::size_t length = static_cast<std::size_t>(MissingNoteLength);
     std::size_t done = 0;
-    while (done < MissingNoteLength) {
-        ssize_t n = write(fd, MissingNote + done, MissingNoteLength - done);
+    while (done < length) {
+        ssize_t n = write(fd, MissingNote + done, length - done);
         if (n <= 0) return;  // nothing more can be done on the way out
         done += static_cast<std::size_t>(n);
     }
