@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 
 #include <cstdlib>
@@ -38,6 +39,7 @@ void MakeMissingNote(const char* name, const std::vector<std::string>& folders) 
     note += "\n";
     if (note.size() > sizeof MissingNote) note = note.substr(0, sizeof MissingNote - 4) + "...\n";
     note.copy(MissingNote, note.size());
+    std::atomic_signal_fence(std::memory_order_release);
     MissingNoteLength = static_cast<std::sig_atomic_t>(note.size());
 }
 
@@ -137,6 +139,7 @@ const char* LastTablePath() { return LastFound.c_str(); }
 
 void WriteMissingTableNote(int fd) {
     std::size_t length = static_cast<std::size_t>(MissingNoteLength);
+    std::atomic_signal_fence(std::memory_order_acquire);
     std::size_t done = 0;
     while (done < length) {
         ssize_t n = write(fd, MissingNote + done, length - done);
