@@ -75,6 +75,17 @@ bool MakeOdd(Kind kind, const std::string& path, std::vector<int>& sockets) {
     return false;
 }
 
+// True while the process waits on something other than its terminal: in write() to
+// another descriptor than standard output, or in poll(), which only the wait for a
+// printer uses (the key wait and the pauses use ppoll()).
+bool WaitsOnThePrinter(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string firstArgument;
+    if (!(file >> number >> firstArgument)) return false;
+    return (number == 1 && std::stol(firstArgument, nullptr, 16) != 1) || number == 7;
+}
+
 // Ends the program with Ctrl-C if it is still there, and says how it ended.
 e2e::ExitStatus EndWithCtrlC(TerminalSession& s) {
     if (s.Running()) s.Send("\x03");
@@ -243,9 +254,9 @@ TEST(OddFiles, CtrlCEndsTheProgramWhileThePrinterTakesNoMore) {
     ASSERT_TRUE(s.WaitForScreenContains("Press enter when your printer is ready", Wait))
         << s.ScreenDump();
     s.Send("\r");
-    s.Pump(300);
-    ASSERT_TRUE(s.Running());
-    EXPECT_NE(e2e::AnsiToDos(s.Cell(40, 13).bg), 4);  // still in the run, not back in the menu
+    ASSERT_TRUE(s.WaitUntil([&] { return WaitsOnThePrinter(s.Pid()); }, Wait)) << s.ScreenDump();
+    s.Pump(100);
+    ASSERT_TRUE(WaitsOnThePrinter(s.Pid()));
     s.Send("\x03");
     e2e::ExitStatus exit = s.WaitExit(Wait);
     EXPECT_TRUE(exit.exited);
