@@ -23,10 +23,12 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-const char* const Usage =
+const char* const Synopsis =
     "usage: magicitems-tables decode FILE\n"
     "       magicitems-tables encode [-o OUT] [IN]\n"
-    "       magicitems-tables check [DIR]\n"
+    "       magicitems-tables check [DIR]\n";
+
+const std::string Usage = std::string(Synopsis) +
     "\n"
     "Reads and writes the item table files of Magic Items (table1.dat to table26.dat,\n"
     "Table28.dat to Table31.dat, and the weapon tables Table32.dat to Table37.dat).\n"
@@ -56,7 +58,7 @@ const char* const Usage =
 
 int UsageError(const std::string& message) {
     std::cerr << "magicitems-tables: " << message << "\n"
-              << "Try 'magicitems-tables --help'.\n";
+              << Synopsis << "Try 'magicitems-tables --help'.\n";
     return ExitUsage;
 }
 

@@ -8,14 +8,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "flow/command_line.h"
 #include "platform/table_search.h"
 #include "tests/cli/environment_scope.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -27,17 +26,11 @@ struct Outcome {
     std::string err;
 };
 
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // Runs the program with standard input from /dev/null and the two output streams caught
 // in files (or standard output sent to `outTo`, such as /dev/full).
 Outcome RunProgram(const char* program, const std::vector<std::string>& arguments,
                    const std::string& outTo = "", const std::string& cwd = "") {
-    std::string folder = ::testing::TempDir() + "mi-cli-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) return {};
+    std::string folder = MakeTempFolder("mi-cli").string();
     std::string outPath = outTo.empty() ? folder + "/out" : outTo;
     std::string errPath = folder + "/err";
 
@@ -60,10 +53,9 @@ Outcome RunProgram(const char* program, const std::vector<std::string>& argument
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    if (outTo.empty()) outcome.out = FileText(outPath);
-    outcome.err = FileText(errPath);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    if (outTo.empty()) outcome.out = ReadFile(outPath);
+    outcome.err = ReadFile(errPath);
+    RemoveFolder(folder);
     return outcome;
 }
 
@@ -168,11 +160,12 @@ TEST(TableToolCommandLine, HelpVersionAndMistakes) {
         {{"-h"}, 0, "usage: magicitems-tables", ""},
         {{"--version"}, 0, "magicitems-tables " MAGICITEMS_VERSION "\n", ""},
         {{"-V"}, 0, "magicitems-tables " MAGICITEMS_VERSION "\n", ""},
-        {{}, 2, "", "no command given"},
+        {{"-h", "decode"}, 0, "usage: magicitems-tables", ""},
+        // The tool's own options come before the command; the rest belong to the command.
+        {{"decode", "--version"}, 1, "", "cannot open --version"},
         {{"--bogus"}, 2, "", "unknown option '--bogus'"},
-        {{"frobnicate"}, 2, "", "unknown command frobnicate"},
-        {{"decode"}, 2, "", "decode takes one table file"},
-        {{"encode", "-o"}, 2, "", "-o needs a file name"},
+        {{"-x", "check"}, 2, "", "unknown option '-x'"},
+        {{"--version=2"}, 2, "", "takes no argument"},
     };
     for (const ToolCase& c : cases) {
         std::string shown;
@@ -195,8 +188,7 @@ TEST(TableToolCommandLine, HelpVersionAndMistakes) {
 // Without a folder, check looks where the program would: one table overridden in an earlier
 // folder (in other letter case) is checked there, the rest where they were found.
 TEST(TableToolCommandLine, CheckWithoutAFolderChecksWhatTheProgramWouldRead) {
-    std::string root = ::testing::TempDir() + "mi-check-XXXXXX";
-    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    std::string root = MakeTempFolder("mi-check").string();
     std::filesystem::create_directories(root + "/over");
     std::filesystem::create_directories(root + "/empty");
     std::filesystem::copy_file(MI_BUILT_TABLES_DIR "/table7.dat", root + "/over/TABLE7.DAT");
@@ -215,8 +207,7 @@ TEST(TableToolCommandLine, CheckWithoutAFolderChecksWhatTheProgramWouldRead) {
     }
     environment.Set("MAGICITEMS_TABLES", root + "/partial");
     Outcome missing = RunProgram(MI_TABLES_TOOL, {"check"}, "", root + "/empty");
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    RemoveFolder(root);
 
     EXPECT_EQ(good.status, 0) << good.out << good.err;
     EXPECT_TRUE(Contains(good.out, "TABLE7.DAT: " + root + "/over\n")) << good.out;

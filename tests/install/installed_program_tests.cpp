@@ -6,13 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "platform/dos_colours.h"
 #include "platform/table_search.h"
 #include "terminal_session.h"
 #include "tests/cli/environment_scope.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,29 +20,17 @@ namespace {
 
 constexpr int Wait = 20000;  // a safety limit, not a measured time
 
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-int HighlightedRow(e2e::TerminalSession& s) {
+int HighlightedRow(TerminalSession& s) {
     for (int row = 12; row <= 15; ++row) {
-        if (e2e::AnsiToDos(s.Cell(40, row).bg) == 4) return row;
+        if (AnsiToDos(s.Cell(40, row).bg) == ColourRed) return row;
     }
     return 0;
 }
 
 class InstalledProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "mi-installed-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    void SetUp() override { root = MakeTempFolder("mi-installed"); }
+    void TearDown() override { RemoveFolder(root); }
     fs::path root;
 };
 
@@ -56,7 +44,7 @@ TEST_F(InstalledProgram, StartsFromAnEmptyFolderAndWritesItsItemListThere) {
     std::string install = std::string("'") + MI_CMAKE_COMMAND + "' --install '" + MI_BUILD_DIR +
                           "' --prefix '" + prefix.string() + "' > '" + (root / "install.log").string() +
                           "' 2>&1";
-    ASSERT_EQ(std::system(install.c_str()), 0) << FileText(root / "install.log");
+    ASSERT_EQ(std::system(install.c_str()), 0) << ReadFile(root / "install.log");
     ASSERT_TRUE(fs::exists(prefix / "bin/magicitems"));
     ASSERT_TRUE(fs::exists(prefix / "share/man/man1/magicitems.1"));
     int tables = 0;
@@ -70,7 +58,7 @@ TEST_F(InstalledProgram, StartsFromAnEmptyFolderAndWritesItsItemListThere) {
     // Found on PATH as a shell would find it; the tables only through ~/.local/share.
     EnvironmentScope environment;
     environment.Set("PATH", (prefix / "bin").string() + ":" + std::getenv("PATH"));
-    e2e::TerminalSession s;
+    TerminalSession s;
     ASSERT_TRUE(s.Start({"magicitems"}, campaign.string(),
                         {{"HOME", home.string()},
                          {"XDG_DATA_HOME", ""},
@@ -79,26 +67,26 @@ TEST_F(InstalledProgram, StartsFromAnEmptyFolderAndWritesItsItemListThere) {
                          {"MAGICITEMS_PRINTER", "/nonexistent/printer"}}))
         << s.LastError();
     ASSERT_TRUE(s.WaitForText(28, 15, "            Quit             ", Wait)) << s.ScreenDump();
-    s.Send(e2e::keys::Down);
-    s.Send(e2e::keys::Enter);
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
     s.Send("15\r");
     ASSERT_TRUE(s.WaitForText(15, 14, "How would you like to view your list of items ?", Wait));
-    s.Send(e2e::keys::Down);
-    s.Send(e2e::keys::Enter);
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait)) << s.ScreenDump();
     s.Send("Hoard\r");
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
-    s.Send(e2e::keys::Up);
-    s.Send(e2e::keys::Up);
+    s.Send(TypedUp);
+    s.Send(TypedUp);
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 15; }, Wait)) << s.ScreenDump();
-    s.Send(e2e::keys::Enter);
-    e2e::ExitStatus exit = s.WaitExit(Wait);
+    s.Send(TypedEnter);
+    ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.exited) << s.ScreenDump();
     EXPECT_EQ(exit.status, 0) << s.ScreenDump();
 
     // Fifteen items, each a line, in the folder it was started from and nowhere else.
-    std::string list = FileText(campaign / "Hoard.eld");
+    std::string list = ReadFile(campaign / "Hoard.eld");
     int lines = 0, nonEmpty = 0;
     for (std::size_t start = 0, end; (end = list.find("\r\n", start)) != std::string::npos;
          start = end + 2) {

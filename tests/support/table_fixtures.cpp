@@ -63,7 +63,11 @@ void WriteFixtureTables(const std::string& folder, int lineLength) {
     for (int n : FixtureTableNumbers()) {
         std::vector<std::string> lines;
         for (int k = 1; k <= 20; ++k) {
-            std::string line = "T" + std::to_string(n) + " line " + std::to_string(k);
+            // Appended, not "T" + std::to_string(n): that sets off GCC 12's false -Wrestrict.
+            std::string line = "T";
+            line += std::to_string(n);
+            line += " line ";
+            line += std::to_string(k);
             if (static_cast<int>(line.size()) < lineLength) line.resize(static_cast<std::size_t>(lineLength), '.');
             lines.push_back(line);
         }
