@@ -16,9 +16,14 @@ namespace {
 std::vector<std::string> CommandLineFolders;
 std::string LastFound;
 
-// A colon-separated list, empty entries dropped: an empty entry meaning "here" would put
-// the current folder ahead of where it belongs.
-void AppendFolderList(const char* list, const char* suffix, bool absoluteOnly,
+std::string JoinPath(const std::string& folder, const char* name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// A colon-separated list, each entry with `subfolder` added unless it is empty. Empty
+// entries are dropped: one meaning "here" would put the current folder out of its place.
+void AppendFolderList(const char* list, const char* subfolder, bool absoluteOnly,
                       std::vector<std::string>& folders) {
     if (list == nullptr) return;
     const char* start = list;
@@ -28,7 +33,8 @@ void AppendFolderList(const char* list, const char* suffix, bool absoluteOnly,
         // XDG asks for relative entries to be ignored; ours may be relative to the
         // current folder, as a game master would type them.
         if (length > 0 && (!absoluteOnly || start[0] == '/')) {
-            folders.push_back(std::string(start, length) + suffix);
+            std::string folder(start, length);
+            folders.push_back(*subfolder != '\0' ? JoinPath(folder, subfolder) : folder);
         }
         if (end == nullptr) break;
         start = end + 1;
@@ -38,11 +44,6 @@ void AppendFolderList(const char* list, const char* suffix, bool absoluteOnly,
 const char* NonEmptyEnvironment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-std::string JoinPath(const std::string& folder, const char* name) {
-    if (!folder.empty() && folder.back() == '/') return folder + name;
-    return folder + "/" + name;
 }
 
 // The file as it is named in the folder: the exact name if it is there, else the first
@@ -83,7 +84,7 @@ std::vector<std::string> TableSearchFolders() {
     }
     const char* dataDirs = NonEmptyEnvironment("XDG_DATA_DIRS");
     AppendFolderList(dataDirs != nullptr ? dataDirs : "/usr/local/share:/usr/share",
-                     "/magicitems", true, folders);
+                     "magicitems", true, folders);
     folders.emplace_back(InstalledTablesFolder());
     return folders;
 }

@@ -25,7 +25,9 @@ void TakeKey(int key) {
     if (key == KeyBreak) {
         BreakSeen = 1;
     } else if (key == KeySuspend) {
-        raise(SIGTSTP);
+        // Not once Ctrl-C has been pressed: the program is on its way out, and a stop now
+        // would come between the Ctrl-C and its end.
+        if (!BreakSeen) raise(SIGTSTP);
     } else if (Keys.size() < KeyBufferSize) {
         Keys.push_back(key);
     }

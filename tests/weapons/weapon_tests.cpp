@@ -21,16 +21,33 @@
 
 namespace {
 
+// Built by appending: "W" + std::to_string(...) sets off GCC 12's false -Wrestrict at -O3.
+std::string Line(int table, int k) {
+    std::string line = "W";
+    line += std::to_string(table);
+    line += "-";
+    line += std::to_string(k);
+    return line;
+}
+
+// "T28 line 5"
+std::string TableAndLine(int table, int line) {
+    std::string text = "T";
+    text += std::to_string(table);
+    text += " line ";
+    text += std::to_string(line);
+    return text;
+}
+
 // Weapon tables whose line k of Table3N reads "W3N-k", so a test sees which line was read.
 void WriteWeaponFixtureTables() {
     for (int table = 32; table <= 37; ++table) {
         std::vector<std::string> lines;
-        for (int k = 1; k <= 20; ++k) lines.push_back("W" + std::to_string(table) + "-" + std::to_string(k));
+        for (int k = 1; k <= 20; ++k) lines.push_back(Line(table, k));
         WriteTableFile("Table" + std::to_string(table) + ".dat", lines);
     }
 }
 
-std::string Line(int table, int k) { return "W" + std::to_string(table) + "-" + std::to_string(k); }
 
 // The weapon the rules say a seed must give, worked out here draw by draw in the order
 // the game master's rules set down, independently of the program's code.
@@ -76,10 +93,10 @@ ExpectedWeapon Replay(std::uint32_t seed) {
     if (line == 20) {
         int special = RandomBelow(4) + 28;
         line = d(20);
-        w.weapon = "T" + std::to_string(special) + " line " + std::to_string(line);
+        w.weapon = TableAndLine(special, line);
         w.redirected = true;
     } else {
-        w.weapon = "T" + std::to_string(table) + " line " + std::to_string(line) + suffix[weaponSuffix];
+        w.weapon = TableAndLine(table, line) + suffix[weaponSuffix];
         w.bonus = bonusOf[weaponSuffix];
     }
     w.intelligence = d(6) + 11;

@@ -1,0 +1,116 @@
+// The program as a game master installs it: `cmake --install` into a home folder's
+// ~/.local, then `magicitems` found on PATH and started from an empty folder of their own,
+// with no table in sight but those the installation put in its data folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/table_search.h"
+#include "terminal_session.h"
+#include "tests/cli/environment_scope.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Wait = 20000;  // a safety limit, not a measured time
+
+std::string FileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+int HighlightedRow(e2e::TerminalSession& s) {
+    for (int row = 12; row <= 15; ++row) {
+        if (e2e::AnsiToDos(s.Cell(40, row).bg) == 4) return row;
+    }
+    return 0;
+}
+
+class InstalledProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "mi-installed-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    fs::path root;
+};
+
+TEST_F(InstalledProgram, StartsFromAnEmptyFolderAndWritesItsItemListThere) {
+    if (fs::exists(fs::path(InstalledTablesFolder()) / "table1.dat")) {
+        GTEST_SKIP() << "tables installed on this machine in " << InstalledTablesFolder()
+                     << " would let the program run even if it missed those of the test";
+    }
+    fs::path home = root / "home";
+    fs::path prefix = home / ".local";
+    std::string install = std::string("'") + MI_CMAKE_COMMAND + "' --install '" + MI_BUILD_DIR +
+                          "' --prefix '" + prefix.string() + "' > '" + (root / "install.log").string() +
+                          "' 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << FileText(root / "install.log");
+    ASSERT_TRUE(fs::exists(prefix / "bin/magicitems"));
+    ASSERT_TRUE(fs::exists(prefix / "share/man/man1/magicitems.1"));
+    int tables = 0;
+    for (const auto& entry : fs::directory_iterator(prefix / "share/magicitems")) {
+        tables += entry.path().extension() == ".dat";
+    }
+    ASSERT_EQ(tables, 36);
+
+    fs::path campaign = root / "campaign";
+    fs::create_directory(campaign);
+    // Found on PATH as a shell would find it; the tables only through ~/.local/share.
+    EnvironmentScope environment;
+    environment.Set("PATH", (prefix / "bin").string() + ":" + std::getenv("PATH"));
+    e2e::TerminalSession s;
+    ASSERT_TRUE(s.Start({"magicitems"}, campaign.string(),
+                        {{"HOME", home.string()},
+                         {"XDG_DATA_HOME", ""},
+                         {"XDG_DATA_DIRS", (root / "no-system-data").string()},
+                         {"MAGICITEMS_TABLES", ""},
+                         {"MAGICITEMS_PRINTER", "/nonexistent/printer"}}))
+        << s.LastError();
+    ASSERT_TRUE(s.WaitForText(28, 15, "            Quit             ", Wait)) << s.ScreenDump();
+    s.Send(e2e::keys::Down);
+    s.Send(e2e::keys::Enter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
+    s.Send("15\r");
+    ASSERT_TRUE(s.WaitForText(15, 14, "How would you like to view your list of items ?", Wait));
+    s.Send(e2e::keys::Down);
+    s.Send(e2e::keys::Enter);
+    ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait)) << s.ScreenDump();
+    s.Send("Hoard\r");
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
+    s.Send(e2e::keys::Up);
+    s.Send(e2e::keys::Up);
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 15; }, Wait)) << s.ScreenDump();
+    s.Send(e2e::keys::Enter);
+    e2e::ExitStatus exit = s.WaitExit(Wait);
+    ASSERT_TRUE(exit.exited) << s.ScreenDump();
+    EXPECT_EQ(exit.status, 0) << s.ScreenDump();
+
+    // Fifteen items, each a line, in the folder it was started from and nowhere else.
+    std::string list = FileText(campaign / "Hoard.eld");
+    int lines = 0, nonEmpty = 0;
+    for (std::size_t start = 0, end; (end = list.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+        ++lines;
+        nonEmpty += end > start;
+    }
+    EXPECT_EQ(lines, 15) << list;
+    EXPECT_EQ(nonEmpty, 15) << list;
+    EXPECT_EQ(std::distance(fs::directory_iterator(campaign), fs::directory_iterator()), 1);
+    for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+        EXPECT_NE(entry.path().extension(), ".eld") << entry.path();
+    }
+}
+
+}  // namespace
