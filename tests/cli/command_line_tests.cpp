@@ -16,6 +16,7 @@
 #include "flow/command_line.h"
 #include "platform/table_search.h"
 #include "tests/cli/environment_scope.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -36,8 +37,7 @@ std::string FileText(const std::string& path) {
 // in files (or standard output sent to `outTo`, such as /dev/full).
 Outcome RunProgram(const char* program, const std::vector<std::string>& arguments,
                    const std::string& outTo = "", const std::string& cwd = "") {
-    std::string folder = ::testing::TempDir() + "mi-cli-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) return {};
+    std::string folder = MakeTempFolder("mi-cli").string();
     std::string outPath = outTo.empty() ? folder + "/out" : outTo;
     std::string errPath = folder + "/err";
 
@@ -62,8 +62,7 @@ Outcome RunProgram(const char* program, const std::vector<std::string>& argument
     posix_spawn_file_actions_destroy(&actions);
     if (outTo.empty()) outcome.out = FileText(outPath);
     outcome.err = FileText(errPath);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    RemoveFolder(folder);
     return outcome;
 }
 
@@ -195,8 +194,7 @@ TEST(TableToolCommandLine, HelpVersionAndMistakes) {
 // Without a folder, check looks where the program would: one table overridden in an earlier
 // folder (in other letter case) is checked there, the rest where they were found.
 TEST(TableToolCommandLine, CheckWithoutAFolderChecksWhatTheProgramWouldRead) {
-    std::string root = ::testing::TempDir() + "mi-check-XXXXXX";
-    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    std::string root = MakeTempFolder("mi-check").string();
     std::filesystem::create_directories(root + "/over");
     std::filesystem::create_directories(root + "/empty");
     std::filesystem::copy_file(MI_BUILT_TABLES_DIR "/table7.dat", root + "/over/TABLE7.DAT");

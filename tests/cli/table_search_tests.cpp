@@ -15,6 +15,7 @@
 #include "platform/table_search.h"
 #include "platform/unix_files.h"
 #include "tests/cli/environment_scope.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,9 +24,7 @@ namespace {
 class TableSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "mi-search-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = MakeTempFolder("mi-search");
         // Others may look in, for the case run as a user without privileges.
         fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         previous = fs::current_path();

@@ -13,6 +13,7 @@
 #include "platform/table_search.h"
 #include "terminal_session.h"
 #include "tests/cli/environment_scope.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +26,9 @@ std::string FileText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-int HighlightedRow(e2e::TerminalSession& s) {
+int HighlightedRow(TerminalSession& s) {
     for (int row = 12; row <= 15; ++row) {
-        if (e2e::AnsiToDos(s.Cell(40, row).bg) == 4) return row;
+        if (AnsiToDos(s.Cell(40, row).bg) == 4) return row;
     }
     return 0;
 }
@@ -35,14 +36,9 @@ int HighlightedRow(e2e::TerminalSession& s) {
 class InstalledProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "mi-installed-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = MakeTempFolder("mi-installed");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    void TearDown() override { RemoveFolder(root); }
     fs::path root;
 };
 
@@ -70,7 +66,7 @@ TEST_F(InstalledProgram, StartsFromAnEmptyFolderAndWritesItsItemListThere) {
     // Found on PATH as a shell would find it; the tables only through ~/.local/share.
     EnvironmentScope environment;
     environment.Set("PATH", (prefix / "bin").string() + ":" + std::getenv("PATH"));
-    e2e::TerminalSession s;
+    TerminalSession s;
     ASSERT_TRUE(s.Start({"magicitems"}, campaign.string(),
                         {{"HOME", home.string()},
                          {"XDG_DATA_HOME", ""},
@@ -79,21 +75,21 @@ TEST_F(InstalledProgram, StartsFromAnEmptyFolderAndWritesItsItemListThere) {
                          {"MAGICITEMS_PRINTER", "/nonexistent/printer"}}))
         << s.LastError();
     ASSERT_TRUE(s.WaitForText(28, 15, "            Quit             ", Wait)) << s.ScreenDump();
-    s.Send(e2e::keys::Down);
-    s.Send(e2e::keys::Enter);
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
     s.Send("15\r");
     ASSERT_TRUE(s.WaitForText(15, 14, "How would you like to view your list of items ?", Wait));
-    s.Send(e2e::keys::Down);
-    s.Send(e2e::keys::Enter);
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait)) << s.ScreenDump();
     s.Send("Hoard\r");
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
-    s.Send(e2e::keys::Up);
-    s.Send(e2e::keys::Up);
+    s.Send(TypedUp);
+    s.Send(TypedUp);
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 15; }, Wait)) << s.ScreenDump();
-    s.Send(e2e::keys::Enter);
-    e2e::ExitStatus exit = s.WaitExit(Wait);
+    s.Send(TypedEnter);
+    ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.exited) << s.ScreenDump();
     EXPECT_EQ(exit.status, 0) << s.ScreenDump();
 
