@@ -238,7 +238,8 @@ TEST(OddFiles, CtrlCEndsTheProgramWhileThePrinterTakesNoMore) {
     s.Send("20\r");
     ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
     s.Send("\x1b[B\x1b[B\r");
-    ASSERT_TRUE(s.WaitForScreenContains("Press enter when your printer is ready", Wait))
+    // The prompt is typed at 50 ms a letter: three times its 47 letters on top.
+    ASSERT_TRUE(s.WaitForScreenContains("Press enter when your printer is ready", Wait + 3 * 47 * 50))
         << s.ScreenDump();
     s.Send("\r");
     s.Pump(300);
