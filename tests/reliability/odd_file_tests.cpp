@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "terminal_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -37,12 +38,9 @@ bool SameModes(const termios& a, const termios& b) {
 
 // A folder of its own with a copy of the tables.
 std::string FolderWithTables() {
-    std::string pattern = ::testing::TempDir() + "/mi-odd-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return "";
-    for (const auto& entry : fs::directory_iterator(MAGICITEMS_TABLES_DIR)) {
-        fs::copy_file(entry.path(), pattern + "/" + entry.path().filename().string());
-    }
-    return pattern;
+    fs::path folder = MakeTempFolder("mi-odd");
+    CopyTableFiles(MAGICITEMS_TABLES_DIR, folder);
+    return folder.string();
 }
 
 std::string FileText(const std::string& path) {
@@ -219,7 +217,7 @@ TEST(OddFiles, AFifoWithAReaderIsRefusedAndAPlainFileIsReplaced) {
         EXPECT_TRUE(exit.exited);
         EXPECT_EQ(exit.status, 255) << s.ScreenDump();  // ended by the test in the menu
         std::string list = FileText(folder + "/loot.ELD");
-        EXPECT_EQ(list.find('x'), std::string::npos) << list;
+        EXPECT_EQ(list.find("xxxx"), std::string::npos) << list;  // an item may hold an x ("Battle axe")
         int lines = 0;
         for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) {
             ++lines;
@@ -251,7 +249,8 @@ TEST(OddFiles, CtrlCEndsTheProgramWhileThePrinterTakesNoMore) {
     s.Send("20\r");
     ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
     s.Send("\x1b[B\x1b[B\r");
-    ASSERT_TRUE(s.WaitForScreenContains("Press enter when your printer is ready", Wait))
+    // The prompt is typed at 50 ms a letter: three times its 47 letters on top.
+    ASSERT_TRUE(s.WaitForScreenContains("Press enter when your printer is ready", Wait + 3 * 47 * 50))
         << s.ScreenDump();
     s.Send("\r");
     ASSERT_TRUE(s.WaitUntil([&] { return WaitsOnThePrinter(s.Pid()); }, Wait)) << s.ScreenDump();

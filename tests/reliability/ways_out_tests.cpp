@@ -8,6 +8,7 @@
 #include <string>
 
 #include "terminal_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -85,11 +86,8 @@ TEST(WaysOut, CtrlCFollowedByJobControlKeysStillEndsWith255Restored) {
 // instead of the signal killing the program half-way through a line.
 TEST(WaysOut, AFileSizeLimitStopsTheRunWithError101AndWholeLines) {
     namespace fs = std::filesystem;
-    std::string folder = ::testing::TempDir() + "/mi-limit-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    for (const auto& entry : fs::directory_iterator(MAGICITEMS_TABLES_DIR)) {
-        fs::copy_file(entry.path(), folder + "/" + entry.path().filename().string());
-    }
+    std::string folder = MakeTempFolder("mi-limit").string();
+    CopyTableFiles(MAGICITEMS_TABLES_DIR, folder);
     // bash counts the limit in blocks of 1024 bytes: less than 99 items' worth.
     const std::string script = std::string("ulimit -f 1; exec '") + MAGICITEMS_BINARY + "'";
     TerminalSession s;
