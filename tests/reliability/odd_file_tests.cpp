@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/unix_files.h"
 #include "terminal_session.h"
 #include "tests/support/temp_folder.h"
 
@@ -263,6 +264,37 @@ TEST(OddFiles, CtrlCEndsTheProgramWhileThePrinterTakesNoMore) {
     EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
     if (s.Running()) s.Kill(SIGKILL);
     close(reader);
+    fs::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// A table that grows while it is read, as one another program keeps appending to: the read
+// ends at the size the file had when it was opened.
+TEST(OddFiles, ATableReadEndsAtTheSizeItHadWhenOpened) {
+    std::string folder = ::testing::TempDir() + "/mi-grow-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::string path = folder + "/table7.dat";
+    std::ofstream(path, std::ios::binary) << std::string(1000, 'a');
+    FileHandle handle = -1;
+    ASSERT_EQ(UnixOpenForReading(path.c_str(), &handle), 0);
+    int appender = open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appender, 0);
+    const std::string more(512, 'b');
+    long total = 0;
+    for (int reads = 0; reads < 100; ++reads) {
+        ASSERT_EQ(write(appender, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+        std::uint8_t buffer[300];
+        int got = -1;
+        ASSERT_EQ(UnixReadBytes(handle, buffer, sizeof buffer, &got), 0);
+        if (got == 0) break;
+        total += got;
+    }
+    EXPECT_EQ(total, 1000);
+    EXPECT_EQ(UnixCloseFile(handle), 0);
+    close(appender);
     fs::remove_all(folder);
 }
 
