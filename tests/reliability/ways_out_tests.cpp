@@ -59,10 +59,15 @@ TEST(WaysOut, EverySignalThatWouldEndTheProgramRestoresTheTerminalFirst) {
 // would really stop it; the shell reports how the program ended.
 TEST(WaysOut, CtrlCFollowedByJobControlKeysStillEndsWith255Restored) {
     // The shell's own traps keep the keys from ending it; the program starts with the
-    // default dispositions, as caught signals are reset across exec.
+    // default dispositions, as caught signals are reset across exec. The shell reports to
+    // a file: a Ctrl-\ or Ctrl-Z that reaches the terminal once it is restored throws away
+    // whatever output is still on its way, the shell's report included.
+    std::filesystem::path folder = MakeTempFolder("mi-jobkeys");
+    const std::string statusFile = (folder / "status").string();
     const std::string script = std::string("trap : INT QUIT TSTP; set -m; '") + MAGICITEMS_BINARY +
-                               "'; echo \"[ended $?]\"";
+                               "'; echo \"$?\" > '" + statusFile + "'";
     for (int round = 0; round < 10; ++round) {
+        std::filesystem::remove(statusFile);
         TerminalSession s;
         ASSERT_TRUE(s.Start({"/bin/bash", "--norc", "-c", script}, MAGICITEMS_TABLES_DIR,
                             {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
@@ -74,12 +79,11 @@ TEST(WaysOut, CtrlCFollowedByJobControlKeysStillEndsWith255Restored) {
             s.Send("\x1a\x1c\x1a\x1c");
             s.Pump(2);
         }
-        ASSERT_TRUE(s.WaitForScreenContains("[ended ", Wait)) << s.ScreenDump();
-        EXPECT_TRUE(s.WaitForScreenContains("[ended 255]", Wait)) << "round " << round << "\n"
-                                                                   << s.ScreenDump();
-        s.WaitExit(Wait);
+        ASSERT_TRUE(s.WaitExit(Wait).exited) << "round " << round << "\n" << s.ScreenDump();
+        EXPECT_EQ(ReadFile(statusFile), "255\n") << "round " << round << "\n" << s.ScreenDump();
         EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios())) << "round " << round;
     }
+    RemoveFolder(folder);
 }
 
 // A file-size limit (ulimit -f) reached in the middle of the item list: the write fails
