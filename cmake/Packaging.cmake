@@ -4,6 +4,11 @@ set(MI_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/magicitems)
 install(FILES docs/magicitems.1 docs/magicitems-tables.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md LICENSE DESTINATION ${MI_DOC_DIR})
 
+# A project that takes Magic Items in as a part makes its own packages.
+if(NOT PROJECT_IS_TOP_LEVEL)
+  return()
+endif()
+
 set(CPACK_PACKAGE_NAME magicitems)
 set(CPACK_PACKAGE_VENDOR "the Magic Items authors")
 set(CPACK_PACKAGE_CONTACT "the Magic Items authors")

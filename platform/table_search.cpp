@@ -3,6 +3,11 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +20,28 @@ namespace {
 
 std::vector<std::string> CommandLineFolders;
 std::string LastFound;
+
+// The note for a table found nowhere, made when the search fails and only written later,
+// perhaps from a signal handler, which must not build it.
+// Its length is stored last, so a handler never sees a note half made.
+char MissingNote[1024];
+volatile std::sig_atomic_t MissingNoteLength = 0;
+
+void MakeMissingNote(const char* name, const std::vector<std::string>& folders) {
+    std::string note = std::string("magicitems: ") + name + " is in none of the table folders:";
+    std::vector<std::string> named;
+    for (const std::string& folder : folders) {
+        if (std::find(named.begin(), named.end(), folder) != named.end()) continue;
+        note += named.empty() ? " " : ", ";
+        note += folder == "." ? "the current folder" : folder;
+        named.push_back(folder);
+    }
+    note += "\n";
+    if (note.size() > sizeof MissingNote) note = note.substr(0, sizeof MissingNote - 4) + "...\n";
+    note.copy(MissingNote, note.size());
+    std::atomic_signal_fence(std::memory_order_release);
+    MissingNoteLength = static_cast<std::sig_atomic_t>(note.size());
+}
 
 std::string JoinPath(const std::string& folder, const char* name) {
     if (!folder.empty() && folder.back() == '/') return folder + name;
@@ -95,16 +122,30 @@ std::string FindTableFile(const char* name) {
         LastFound = name;
         return LastFound;
     }
-    for (const std::string& folder : TableSearchFolders()) {
+    std::vector<std::string> folders = TableSearchFolders();
+    for (const std::string& folder : folders) {
         std::string path = NameInFolder(folder, name);
         if (!path.empty()) {
             LastFound = path;
-            break;
+            MissingNoteLength = 0;
+            return LastFound;
         }
     }
+    MakeMissingNote(name, folders);
     return LastFound;
 }
 
 const char* LastTablePath() { return LastFound.c_str(); }
+
+void WriteMissingTableNote(int fd) {
+    std::size_t length = static_cast<std::size_t>(MissingNoteLength);
+    std::atomic_signal_fence(std::memory_order_acquire);
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(fd, MissingNote + done, length - done);
+        if (n <= 0) return;  // nothing more can be done on the way out
+        done += static_cast<std::size_t>(n);
+    }
+}
 
 const char* InstalledTablesFolder() { return MAGICITEMS_INSTALLED_TABLES; }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/table_search.h"
 #include "platform/unix_files.h"
 #include "platform/unix_terminal.h"
 #include "platform/write_all.h"
@@ -143,6 +144,7 @@ void EnterRawMode() {
 void LeaveTerminal(int status) {
     BlockAllSignals();
     RestoreTerminal();
+    WriteMissingTableNote(STDERR_FILENO);
     _exit(status);
 }
 

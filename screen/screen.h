@@ -41,7 +41,8 @@ void PutNumber(long number);
 void EndLine();
 
 // The leading stretches of the title image that RestoreScreen gives back, each named by
-// the cells it restores: all rows up to one, and the first columns of the next.
+// the cells it restores: RowsTo20 is rows 1 to 20; RowsTo19Column60 is rows 1 to 18 and
+// columns 1 to 60 of row 19.
 constexpr int StretchThrough(int row, int column) { return (row - 1) * ScreenColumns * 2 + column * 2; }
 constexpr int TitleScreen = StretchThrough(25, 80);       // the title screen at start-up
 constexpr int RowsTo23 = StretchThrough(23, 80);          // below the banner, a weapon sheet's rows

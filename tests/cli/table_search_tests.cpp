@@ -175,6 +175,36 @@ TEST_F(TableSearchTest, AnUnreadableFolderIsPassedOver) {
     EXPECT_EQ(found, "env1/table7.dat");
 }
 
+// What WriteMissingTableNote writes now.
+std::string MissingTableNote() {
+    int ends[2];
+    if (pipe(ends) != 0) return "no pipe";
+    WriteMissingTableNote(ends[1]);
+    close(ends[1]);
+    std::string note;
+    char buffer[512];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) note.append(buffer, got);
+    close(ends[0]);
+    return note;
+}
+
+TEST_F(TableSearchTest, ATableFoundNowhereLeavesANoteNamingEachFolderOnce) {
+    EnvironmentScope environment;
+    SetUpEveryPlace(environment);
+    AddTablesFolder((root / "cli1").c_str());  // given twice
+    ASSERT_EQ(FindTableFile("table7.dat"), "");
+    std::string r = root.string();
+    EXPECT_EQ(MissingTableNote(),
+              "magicitems: table7.dat is in none of the table folders: " + r + "/missing, " + r +
+                  "/cli1, " + r + "/cli2, " + r + "/env1, " + r + "/env2, the current folder, " + r +
+                  "/home/magicitems, " + r + "/dirs1/magicitems, " + r + "/dirs2/magicitems, " +
+                  InstalledTablesFolder() + "\n");
+    // Found the next time: nothing is left to say.
+    Put("here", "table7.dat");
+    ASSERT_EQ(FindTableFile("table7.dat"), "./table7.dat");
+    EXPECT_EQ(MissingTableNote(), "");
+}
+
 struct FolderListCase {
     const char* what;
     std::map<std::string, std::optional<std::string>> environment;

@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# check_package.sh SOURCE WORK CXX GENERATOR VERSION
+# check_package.sh SOURCE WORK CXX GENERATOR VERSION CMAKE CPACK
 # Builds the project as a release for /usr in WORK/build (its own build, whatever the
 # tests around it were built with), makes the .deb and the .tar.gz, unpacks the .deb into
 # a fresh root with dpkg-deb -x, and runs what came out of it.
 set -euo pipefail
-source=$1 work=$2 cxx=$3 generator=$4 version=$5
+source=$1 work=$2 cxx=$3 generator=$4 version=$5 cmake=$6 cpack=$7
 build=$work/build
 mkdir -p "$build"
 
 # Sanitizer settings of the tests around us are no business of a release build.
 unset ASAN_OPTIONS UBSAN_OPTIONS CXXFLAGS LDFLAGS
-cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+# What each step says is kept back unless it fails.
+log=$work/steps.log
+step() { "$@" >"$log" 2>&1 || { echo "FAIL: $*"; cat "$log"; exit 1; }; }
+step "$cmake" -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DMAGICITEMS_TESTS=OFF -DMAGICITEMS_BENCH=OFF -DMAGICITEMS_SANITIZE= >/dev/null
-cmake --build "$build" --parallel 3 >/dev/null
+    -DMAGICITEMS_TESTS=OFF -DMAGICITEMS_BENCH=OFF -DMAGICITEMS_SANITIZE=
+step "$cmake" --build "$build" --parallel 3
 rm -f "$build"/magicitems_*.deb "$build"/magicitems-*.tar.gz
-(cd "$build" && cpack -G "DEB;TGZ" >/dev/null)
+step "$cpack" --config "$build/CPackConfig.cmake" -B "$build" -G "DEB;TGZ"
 
 deb=$(ls "$build"/magicitems_"$version"_*.deb)
 tgz=$(ls "$build"/magicitems-"$version"-*.tar.gz)

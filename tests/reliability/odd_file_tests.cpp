@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/unix_files.h"
 #include "terminal_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -37,12 +39,9 @@ bool SameModes(const termios& a, const termios& b) {
 
 // A folder of its own with a copy of the tables.
 std::string FolderWithTables() {
-    std::string pattern = ::testing::TempDir() + "/mi-odd-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return "";
-    for (const auto& entry : fs::directory_iterator(MAGICITEMS_TABLES_DIR)) {
-        fs::copy_file(entry.path(), pattern + "/" + entry.path().filename().string());
-    }
-    return pattern;
+    fs::path folder = MakeTempFolder("mi-odd");
+    CopyTableFiles(MAGICITEMS_TABLES_DIR, folder);
+    return folder.string();
 }
 
 std::string FileText(const std::string& path) {
@@ -73,6 +72,17 @@ bool MakeOdd(Kind kind, const std::string& path, std::vector<int>& sockets) {
         }
     }
     return false;
+}
+
+// True while the process waits on something other than its terminal: in write() to
+// another descriptor than standard output, or in poll(), which only the wait for a
+// printer uses (the key wait and the pauses use ppoll()).
+bool WaitsOnThePrinter(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string firstArgument;
+    if (!(file >> number >> firstArgument)) return false;
+    return (number == 1 && std::stol(firstArgument, nullptr, 16) != 1) || number == 7;
 }
 
 // Ends the program with Ctrl-C if it is still there, and says how it ended.
@@ -208,7 +218,7 @@ TEST(OddFiles, AFifoWithAReaderIsRefusedAndAPlainFileIsReplaced) {
         EXPECT_TRUE(exit.exited);
         EXPECT_EQ(exit.status, 255) << s.ScreenDump();  // ended by the test in the menu
         std::string list = FileText(folder + "/loot.ELD");
-        EXPECT_EQ(list.find('x'), std::string::npos) << list;
+        EXPECT_EQ(list.find("xxxx"), std::string::npos) << list;  // an item may hold an x ("Battle axe")
         int lines = 0;
         for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) {
             ++lines;
@@ -240,12 +250,13 @@ TEST(OddFiles, CtrlCEndsTheProgramWhileThePrinterTakesNoMore) {
     s.Send("20\r");
     ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
     s.Send("\x1b[B\x1b[B\r");
-    ASSERT_TRUE(s.WaitForScreenContains("Press enter when your printer is ready", Wait))
+    // The prompt is typed at 50 ms a letter: three times its 47 letters on top.
+    ASSERT_TRUE(s.WaitForScreenContains("Press enter when your printer is ready", Wait + 3 * 47 * 50))
         << s.ScreenDump();
     s.Send("\r");
-    s.Pump(300);
-    ASSERT_TRUE(s.Running());
-    EXPECT_NE(e2e::AnsiToDos(s.Cell(40, 13).bg), 4);  // still in the run, not back in the menu
+    ASSERT_TRUE(s.WaitUntil([&] { return WaitsOnThePrinter(s.Pid()); }, Wait)) << s.ScreenDump();
+    s.Pump(100);
+    ASSERT_TRUE(WaitsOnThePrinter(s.Pid()));
     s.Send("\x03");
     e2e::ExitStatus exit = s.WaitExit(Wait);
     EXPECT_TRUE(exit.exited);
@@ -253,6 +264,37 @@ TEST(OddFiles, CtrlCEndsTheProgramWhileThePrinterTakesNoMore) {
     EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
     if (s.Running()) s.Kill(SIGKILL);
     close(reader);
+    fs::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// A table that grows while it is read, as one another program keeps appending to: the read
+// ends at the size the file had when it was opened.
+TEST(OddFiles, ATableReadEndsAtTheSizeItHadWhenOpened) {
+    std::string folder = ::testing::TempDir() + "/mi-grow-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::string path = folder + "/table7.dat";
+    std::ofstream(path, std::ios::binary) << std::string(1000, 'a');
+    FileHandle handle = -1;
+    ASSERT_EQ(UnixOpenForReading(path.c_str(), &handle), 0);
+    int appender = open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appender, 0);
+    const std::string more(512, 'b');
+    long total = 0;
+    for (int reads = 0; reads < 100; ++reads) {
+        ASSERT_EQ(write(appender, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+        std::uint8_t buffer[300];
+        int got = -1;
+        ASSERT_EQ(UnixReadBytes(handle, buffer, sizeof buffer, &got), 0);
+        if (got == 0) break;
+        total += got;
+    }
+    EXPECT_EQ(total, 1000);
+    EXPECT_EQ(UnixCloseFile(handle), 0);
+    close(appender);
     fs::remove_all(folder);
 }
 

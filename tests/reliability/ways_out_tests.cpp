@@ -8,6 +8,7 @@
 #include <string>
 
 #include "terminal_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -58,10 +59,15 @@ TEST(WaysOut, EverySignalThatWouldEndTheProgramRestoresTheTerminalFirst) {
 // would really stop it; the shell reports how the program ended.
 TEST(WaysOut, CtrlCFollowedByJobControlKeysStillEndsWith255Restored) {
     // The shell's own traps keep the keys from ending it; the program starts with the
-    // default dispositions, as caught signals are reset across exec.
+    // default dispositions, as caught signals are reset across exec. The shell reports to
+    // a file: a Ctrl-\ or Ctrl-Z that reaches the terminal once it is restored throws away
+    // whatever output is still on its way, the shell's report included.
+    std::filesystem::path folder = MakeTempFolder("mi-jobkeys");
+    const std::string statusFile = (folder / "status").string();
     const std::string script = std::string("trap : INT QUIT TSTP; set -m; '") + MAGICITEMS_BINARY +
-                               "'; echo \"[ended $?]\"";
+                               "'; echo \"$?\" > '" + statusFile + "'";
     for (int round = 0; round < 10; ++round) {
+        std::filesystem::remove(statusFile);
         TerminalSession s;
         ASSERT_TRUE(s.Start({"/bin/bash", "--norc", "-c", script}, MAGICITEMS_TABLES_DIR,
                             {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
@@ -73,23 +79,19 @@ TEST(WaysOut, CtrlCFollowedByJobControlKeysStillEndsWith255Restored) {
             s.Send("\x1a\x1c\x1a\x1c");
             s.Pump(2);
         }
-        ASSERT_TRUE(s.WaitForScreenContains("[ended ", Wait)) << s.ScreenDump();
-        EXPECT_TRUE(s.WaitForScreenContains("[ended 255]", Wait)) << "round " << round << "\n"
-                                                                   << s.ScreenDump();
-        s.WaitExit(Wait);
+        ASSERT_TRUE(s.WaitExit(Wait).exited) << "round " << round << "\n" << s.ScreenDump();
+        EXPECT_EQ(ReadFile(statusFile), "255\n") << "round " << round << "\n" << s.ScreenDump();
         EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios())) << "round " << round;
     }
+    RemoveFolder(folder);
 }
 
 // A file-size limit (ulimit -f) reached in the middle of the item list: the write fails
 // instead of the signal killing the program half-way through a line.
 TEST(WaysOut, AFileSizeLimitStopsTheRunWithError101AndWholeLines) {
     namespace fs = std::filesystem;
-    std::string folder = ::testing::TempDir() + "/mi-limit-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    for (const auto& entry : fs::directory_iterator(MAGICITEMS_TABLES_DIR)) {
-        fs::copy_file(entry.path(), folder + "/" + entry.path().filename().string());
-    }
+    std::string folder = MakeTempFolder("mi-limit").string();
+    CopyTableFiles(MAGICITEMS_TABLES_DIR, folder);
     // bash counts the limit in blocks of 1024 bytes: less than 99 items' worth.
     const std::string script = std::string("ulimit -f 1; exec '") + MAGICITEMS_BINARY + "'";
     TerminalSession s;

@@ -115,13 +115,18 @@ TEST_F(ScreenTest, TitleImageKeepsItsBlankAreasAndUsesOnlyTheBannerLooks) {
 // Each stretch restores exactly its leading bytes and leaves the rest as it was.
 TEST_F(ScreenTest, RestoreStretchesStopAtTheirLastCell) {
     struct Stretch {
+        int named;  // the program's name for it
         int bytes;
         int lastColumn, lastRow;  // the last cell restored
     };
-    const Stretch stretches[] = {{4000, 80, 25}, {3200, 80, 20}, {3000, 60, 19},
-                                 {2800, 40, 18}, {2600, 20, 17}, {2400, 80, 15},
-                                 {2050, 65, 13}};
+    const Stretch stretches[] = {
+        {TitleScreen, 4000, 80, 25},      {RowsTo23, 3680, 80, 23},
+        {RowsTo20, 3200, 80, 20},         {RowsTo19Column60, 3000, 60, 19},
+        {RowsTo18Column40, 2800, 40, 18}, {RowsTo17Column20, 2600, 20, 17},
+        {RowsTo15, 2400, 80, 15},         {RowsTo13Column65, 2050, 65, 13},
+    };
     for (const Stretch& s : stretches) {
+        EXPECT_EQ(s.named, s.bytes);
         SetColours(14, 1);
         ClearScreen();
         for (int r = 1; r <= 25; ++r) {
