@@ -214,13 +214,13 @@ TEST(OddFiles, AFifoWithAReaderIsRefusedAndAPlainFileIsReplaced) {
     }
     {
         std::string folder = FolderWithTables();
-        std::ofstream(folder + "/loot.ELD") << std::string(5000, 'x');
+        std::ofstream(folder + "/loot.ELD") << std::string(5000, '\0');  // no item holds a 0
         TerminalSession s;
         e2e::ExitStatus exit = RunToLoot(s, folder);
         EXPECT_TRUE(exit.exited);
         EXPECT_EQ(exit.status, 255) << s.ScreenDump();  // ended by the test in the menu
         std::string list = FileText(folder + "/loot.ELD");
-        EXPECT_EQ(list.find('x'), std::string::npos) << list;
+        EXPECT_EQ(list.find('\0'), std::string::npos) << list;
         int lines = 0;
         for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) {
             ++lines;
