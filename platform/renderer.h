@@ -1,5 +1,6 @@
 // Brings a terminal from what it shows to what the screen buffer holds, with as few bytes
-// as it can: a shadow copy of the terminal's cells, so only changed cells are sent.
+// as it can: a shadow copy of the terminal's cells, so only changed cells are sent, and
+// between two of them on a row the unchanged cells too where that is shorter than a move.
 // Pure: it appends bytes to a string and never writes them itself.
 #pragma once
 

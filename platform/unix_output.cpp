@@ -43,14 +43,17 @@ bool WindowBigEnough(int* columns, int* rows) {
 // Shows the notice and waits until the window is at least 80 x 25 again, taking keys as
 // they come so that Ctrl-Break and a hang-up still work.
 void WaitForBigEnoughWindow() {
-    int columns = 0, rows = 0;
-    while (!WindowBigEnough(&columns, &rows)) {
+    for (;;) {
+        // Cleared before the look at the size, so that a resize coming just after the look
+        // still ends the wait below.
+        RepaintWanted = 0;
+        int columns = 0, rows = 0;
+        if (WindowBigEnough(&columns, &rows)) return;
         Output = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
         Output += "Magic Items needs a window of at least 80 x 25.\r\nThis one is ";
         Output += std::to_string(columns) + " x " + std::to_string(rows) + ".";
         SendOutput();
         InvalidateRenderer(Display);
-        RepaintWanted = 0;
         while (!RepaintWanted && !BreakSeen) {
             pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {WakeDescriptor(), POLLIN, 0}};
             if (poll(waits, 2, -1) < 0) continue;

@@ -18,7 +18,6 @@
 
 #include "platform/unix_files.h"
 #include "terminal_session.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -39,9 +38,12 @@ bool SameModes(const termios& a, const termios& b) {
 
 // A folder of its own with a copy of the tables.
 std::string FolderWithTables() {
-    fs::path folder = MakeTempFolder("mi-odd");
-    CopyTableFiles(MAGICITEMS_TABLES_DIR, folder);
-    return folder.string();
+    std::string pattern = ::testing::TempDir() + "/mi-odd-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return "";
+    for (const auto& entry : fs::directory_iterator(MAGICITEMS_TABLES_DIR)) {
+        fs::copy_file(entry.path(), pattern + "/" + entry.path().filename().string());
+    }
+    return pattern;
 }
 
 std::string FileText(const std::string& path) {
@@ -212,13 +214,13 @@ TEST(OddFiles, AFifoWithAReaderIsRefusedAndAPlainFileIsReplaced) {
     }
     {
         std::string folder = FolderWithTables();
-        std::ofstream(folder + "/loot.ELD") << std::string(5000, 'x');
+        std::ofstream(folder + "/loot.ELD") << std::string(5000, '\0');  // no item holds a 0
         TerminalSession s;
         e2e::ExitStatus exit = RunToLoot(s, folder);
         EXPECT_TRUE(exit.exited);
         EXPECT_EQ(exit.status, 255) << s.ScreenDump();  // ended by the test in the menu
         std::string list = FileText(folder + "/loot.ELD");
-        EXPECT_EQ(list.find("xxxx"), std::string::npos) << list;  // an item may hold an x ("Battle axe")
+        EXPECT_EQ(list.find('\0'), std::string::npos) << list;
         int lines = 0;
         for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) {
             ++lines;
@@ -228,42 +230,87 @@ TEST(OddFiles, AFifoWithAReaderIsRefusedAndAPlainFileIsReplaced) {
     }
 }
 
+// A printer FIFO whose reader takes nothing for now: the pipe is filled up before the
+// run. The reader end is opened first, so that the program finds the printer ready.
+struct StuckPrinter {
+    std::string path;
+    int reader = -1;
+    std::size_t filled = 0;
+    explicit StuckPrinter(const std::string& folder) : path(folder + "/printer") {
+        if (mkfifo(path.c_str(), 0666) != 0) return;
+        reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        const std::string page(4096, '\0');  // no item line holds a 0 byte
+        for (;;) {
+            ssize_t n = write(filler, page.data(), page.size());
+            if (n <= 0) n = write(filler, page.data(), 1);
+            if (n <= 0) break;
+            filled += static_cast<std::size_t>(n);
+        }
+        close(filler);
+    }
+    ~StuckPrinter() { close(reader); }
+};
+
+// Starts a printer run of 20 items and returns once the program waits on the printer.
+bool PrinterRunWaiting(TerminalSession& s, const std::string& folder, const std::string& printer) {
+    if (!s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", printer}}) || !WaitForMenu(s)) {
+        return false;
+    }
+    s.Send("\x1b[B\r");
+    if (!s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) return false;
+    s.Send("20\r");
+    if (!s.WaitForText(30, 16, "   On  Screen    ", Wait)) return false;
+    s.Send("\x1b[B\x1b[B\r");
+    if (!s.WaitForScreenContains("Press enter when your printer is ready", Wait)) return false;
+    s.Send("\r");
+    if (!s.WaitUntil([&] { return WaitsOnThePrinter(s.Pid()); }, Wait)) return false;
+    s.Pump(100);
+    return WaitsOnThePrinter(s.Pid());
+}
+
 TEST(OddFiles, CtrlCEndsTheProgramWhileThePrinterTakesNoMore) {
     std::string folder = FolderWithTables();
-    std::string printer = folder + "/printer";
-    ASSERT_EQ(mkfifo(printer.c_str(), 0666), 0);
-    // The printer's reader, opened first so that the program finds the printer ready,
-    // then never read: the pipe is filled up before the run, so that it takes no line.
-    int reader = open(printer.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    int filler = open(printer.c_str(), O_WRONLY | O_NONBLOCK);
-    ASSERT_GE(filler, 0);
-    const std::string page(4096, '#');
-    while (write(filler, page.data(), page.size()) > 0 || write(filler, "#", 1) > 0) {
-    }
-    close(filler);
+    StuckPrinter printer(folder);
+    ASSERT_GE(printer.reader, 0);
     TerminalSession s;
-    ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", printer}}));
-    ASSERT_TRUE(WaitForMenu(s));
-    s.Send("\x1b[B\r");
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
-    s.Send("20\r");
-    ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
-    s.Send("\x1b[B\x1b[B\r");
-    // The prompt is typed at 50 ms a letter: three times its 47 letters on top.
-    ASSERT_TRUE(s.WaitForScreenContains("Press enter when your printer is ready", Wait + 3 * 47 * 50))
-        << s.ScreenDump();
-    s.Send("\r");
-    ASSERT_TRUE(s.WaitUntil([&] { return WaitsOnThePrinter(s.Pid()); }, Wait)) << s.ScreenDump();
-    s.Pump(100);
-    ASSERT_TRUE(WaitsOnThePrinter(s.Pid()));
+    ASSERT_TRUE(PrinterRunWaiting(s, folder, printer.path)) << s.ScreenDump();
     s.Send("\x03");
     e2e::ExitStatus exit = s.WaitExit(Wait);
     EXPECT_TRUE(exit.exited);
     EXPECT_EQ(exit.status, 255);
     EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
     if (s.Running()) s.Kill(SIGKILL);
-    close(reader);
+    fs::remove_all(folder);
+}
+
+TEST(OddFiles, ASlowPrinterIsWaitedForAndGetsEveryLine) {
+    std::string folder = FolderWithTables();
+    StuckPrinter printer(folder);
+    ASSERT_GE(printer.reader, 0);
+    TerminalSession s;
+    ASSERT_TRUE(PrinterRunWaiting(s, folder, printer.path)) << s.ScreenDump();
+    // The printer takes lines again, a little at a time.
+    std::string printed;
+    ASSERT_TRUE(s.WaitUntil([&] {
+        char bytes[256];
+        ssize_t n = read(printer.reader, bytes, sizeof bytes);
+        if (n > 0) printed.append(bytes, static_cast<std::size_t>(n));
+        return e2e::AnsiToDos(s.Cell(40, 13).bg) == 4;  // the run is over: the menu is back
+    }, Wait)) << s.ScreenDump();
+    char bytes[4096];
+    for (ssize_t n; (n = read(printer.reader, bytes, sizeof bytes)) > 0;) {
+        printed.append(bytes, static_cast<std::size_t>(n));
+    }
+    ASSERT_GE(printed.size(), printer.filled);
+    std::string lines = printed.substr(printer.filled);
+    int count = 0;
+    for (std::size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at + 2)) {
+        ++count;
+    }
+    EXPECT_EQ(count, 21) << lines;  // twenty items and the run's closing line end
+    EXPECT_EQ(lines.find('\0'), std::string::npos);
+    EXPECT_TRUE(s.Running());
     fs::remove_all(folder);
 }
 
