@@ -48,14 +48,13 @@ bool EmitItem(int number) {
     ItemNumber = number;
     RecordedDrawCount = 0;
     RollItem();
-    std::string bytes;
     if (BatchFormat == BatchJson) {
-        bytes = JsonLine(ItemRecord(number, 0, BatchTablePath()));
+        if (!Emit(ItemLine(number, 0, BatchTablePath()))) return false;
     } else {
-        bytes = Utf8Of(TextView(ItemText)) + "\n";
+        std::string bytes = Utf8Of(TextView(ItemText)) + "\n";
         if (TraceWanted) bytes += ItemTrace(0) + "\n";
+        if (!Emit(bytes)) return false;
     }
-    if (!Emit(bytes)) return false;
     if (WatchItem != nullptr) WatchItem();
     return true;
 }

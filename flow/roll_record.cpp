@@ -1,5 +1,6 @@
 #include "flow/roll_record.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "flow/level_roll.h"
@@ -29,8 +30,7 @@ std::string DieAndRoll(int draw) {
     return "d" + std::to_string(DieOf(draw)) + " " + std::to_string(RollOf(draw));
 }
 
-// Built field by field rather than from initialiser lists, which copy every value once
-// more: a hundred thousand items as JSON spend most of their time here.
+// Built field by field rather than from initialiser lists, which copy every value once more.
 json DrawsFrom(int firstDraw, int count) {
     json draws = json::array();
     draws.get_ref<json::array_t&>().reserve(static_cast<std::size_t>(count));
@@ -64,11 +64,8 @@ std::string SuffixWord(int d20) {
     return suffix.substr(1);
 }
 
-}  // namespace
-
-std::string Utf8Of(std::string_view cp437) {
-    std::string out;
-    out.reserve(cp437.size());
+// Code page 437 bytes as UTF-8, added to `out`.
+void AppendUtf8(std::string& out, std::string_view cp437) {
     for (char c : cp437) {
         auto byte = static_cast<std::uint8_t>(c);
         if (byte >= 0x20 && byte < 0x7F) {
@@ -77,35 +74,115 @@ std::string Utf8Of(std::string_view cp437) {
             out += GlyphFor(byte, true);
         }
     }
+}
+
+// An item's record is written straight into one line kept from item to item, rather than
+// built as an object and dumped: the object's dozen values and their freeing cost the
+// batch more than its rolls and its reads. The line reads exactly as the library's dump of
+// that object would: the same order, no spaces, and every string that holds anything but
+// plain printable ASCII escaped by the library's own serializer.
+std::string RecordLine;
+json StringToEscape = json::string_t();
+nlohmann::detail::serializer<json> RecordSerializer(nlohmann::detail::output_adapter<char>(RecordLine), ' ',
+                                                    json::error_handler_t::replace);
+
+// Printable ASCII other than the quotation mark and the backslash: what the library's
+// serializer copies as it stands, and what code page 437 and UTF-8 write alike.
+bool IsPlainAscii(std::string_view bytes) {
+    for (char c : bytes) {
+        auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 0x20 || byte > 0x7E || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+
+void PutNumber(int number) {
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    RecordLine.append(digits, end);
+}
+
+void PutEscaped() { RecordSerializer.dump(StringToEscape, false, false, 0); }
+
+// Bytes given as UTF-8; anything that is not is written as U+FFFD, as the library does.
+void PutString(std::string_view utf8) {
+    if (IsPlainAscii(utf8)) {
+        RecordLine += '"';
+        RecordLine += utf8;
+        RecordLine += '"';
+        return;
+    }
+    StringToEscape.get_ref<json::string_t&>().assign(utf8);
+    PutEscaped();
+}
+
+void PutCp437String(std::string_view cp437) {
+    if (IsPlainAscii(cp437)) {
+        PutString(cp437);
+        return;
+    }
+    json::string_t& utf8 = StringToEscape.get_ref<json::string_t&>();
+    utf8.clear();
+    AppendUtf8(utf8, cp437);
+    PutEscaped();
+}
+
+}  // namespace
+
+std::string Utf8Of(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size());
+    AppendUtf8(out, cp437);
     return out;
 }
 
-json ItemRecord(int number, int firstDraw, const std::string& path) {
+const std::string& ItemLine(int number, int firstDraw, std::string_view path) {
     int draws = DrawCountSince(firstDraw);
     int chooser = draws - DrawsFromTable();
-    json record = json::object();
-    record.get_ref<json::object_t&>().reserve(11);
-    record["type"] = "item";
-    record["number"] = number;
-    record["text"] = Utf8Of(ItemText);
+    RecordLine.clear();
+    RecordLine += "{\"type\":\"item\",\"number\":";
+    PutNumber(number);
+    RecordLine += ",\"text\":";
+    PutCp437String(TextView(ItemText));
+    RecordLine += ",\"d100\":";
     if (chooser > 0 && DieOf(firstDraw) == 100) {
-        record["d100"] = RollOf(firstDraw);
+        PutNumber(RollOf(firstDraw));
     } else {
-        record["d100"] = nullptr;
+        RecordLine += "null";
     }
-    record["table"] = TableReadFrom();
-    record["chosen_table"] = TableChosen();
-    record["file"] = Utf8Of(TableFileName);
-    record["path"] = path;
-    record["line"] = LineNumber;
-    record["suffix"] = SuffixAdded();
+    RecordLine += ",\"table\":";
+    PutNumber(TableReadFrom());
+    RecordLine += ",\"chosen_table\":";
+    PutNumber(TableChosen());
+    RecordLine += ",\"file\":";
+    PutCp437String(TextView(TableFileName));
+    RecordLine += ",\"path\":";
+    PutString(path);
+    RecordLine += ",\"line\":";
+    PutNumber(LineNumber);
+    RecordLine += ",\"suffix\":";
+    PutString(SuffixAdded());
+    RecordLine += ",\"sent_on_from\":";
     if (SentOnFrom != 0) {
-        record["sent_on_from"] = SentOnFrom;
+        PutNumber(SentOnFrom);
     } else {
-        record["sent_on_from"] = nullptr;
+        RecordLine += "null";
     }
-    record["draws"] = DrawsFrom(firstDraw, draws);
-    return record;
+    RecordLine += ",\"draws\":[";
+    for (int i = firstDraw; i < firstDraw + draws; ++i) {
+        RecordLine += i == firstDraw ? "{\"die\":" : ",{\"die\":";
+        PutNumber(DieOf(i));
+        RecordLine += ",\"roll\":";
+        PutNumber(RollOf(i));
+        RecordLine += '}';
+    }
+    RecordLine += "]}\n";
+    return RecordLine;
+}
+
+json ItemRecord(int number, int firstDraw, std::string_view path) {
+    // The line is the library's own JSON, so it always reads back.
+    return json::parse(ItemLine(number, firstDraw, path), nullptr, false);
 }
 
 std::string ItemTrace(int firstDraw) {

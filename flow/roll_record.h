@@ -17,8 +17,10 @@ std::string Utf8Of(std::string_view cp437);
 inline std::string Utf8Of(const Text& text) { return Utf8Of(TextView(text)); }
 
 // The item just rolled by RollItem, whose draws are RecordedDraws[firstDraw] on, and
-// the path of the table file it was read from.
-RollJson ItemRecord(int number, int firstDraw, const std::string& path);
+// the path of the table file it was read from: as a JSON Lines record, ended by a line
+// feed, in a line that the next call writes over; and as an object, read back from it.
+const std::string& ItemLine(int number, int firstDraw, std::string_view path);
+RollJson ItemRecord(int number, int firstDraw, std::string_view path);
 // "  d100 64 -> table 26; suffixes d20 5, 17 -> +1, +3; d20 20, d4 2 -> Table29.dat; d20 7"
 std::string ItemTrace(int firstDraw);
 
