@@ -77,10 +77,10 @@ void AppendUtf8(std::string& out, std::string_view cp437) {
 }
 
 // An item's record is written straight into one line kept from item to item, rather than
-// built as an object and dumped: the object's dozen values and their freeing cost the
-// batch more than its rolls and its reads. The line reads exactly as the library's dump of
-// that object would: the same order, no spaces, and every string that holds anything but
-// plain printable ASCII escaped by the library's own serializer.
+// built as an object and dumped: making, dumping and freeing the object's dozen values
+// took half as long as all the rest of a batch run. The line reads exactly as the
+// library's dump of that object would: the same order, no spaces, and every string that
+// holds anything but plain printable ASCII escaped by the library's own serializer.
 std::string RecordLine;
 json StringToEscape = json::string_t();
 nlohmann::detail::serializer<json> RecordSerializer(nlohmann::detail::output_adapter<char>(RecordLine), ' ',
