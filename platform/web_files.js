@@ -54,6 +54,7 @@
       downloads.push({ name, bytes: Array.from(bytes) });
     },
     downloads() { return downloads.slice(); },
+    names() { return page.module.FS.readdir(TableFolder).filter((n) => n !== "." && n !== ".."); },
     // For the tests: take a file out of the table folder.
     remove(name) {
       const found = nameInFolder(page.module.FS, name);

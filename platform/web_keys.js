@@ -103,6 +103,8 @@
       return new Promise((resolve) => { waiting = resolve; });
     },
     breakSeen() { return breakSeen; },
+    // True while the program waits for a key with none typed: it has shown all it will.
+    waiting() { return waiting !== null && queue.length === 0; },
     drop() { queue = []; },
     // The digit pad for the touch screen, while an edit field is open.
     fieldOpen(open) {

@@ -40,6 +40,8 @@
     presented: () => page.screen.presented || 0,
     ended: () => page.end.state(),
     downloads: () => page.files.downloads(),
+    waitingForKey: () => page.keys.waiting(),
+    files: () => page.files.names(),
     removeFile: (name) => page.files.remove(name),
     printed: () => page.printer.text(),
     beeps: () => page.sound.beeps || 0,

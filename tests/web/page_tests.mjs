@@ -1,0 +1,197 @@
+// The page in headless Chromium against the terminal program: for each scenario of
+// scenarios.json, the same seed and keys on both, and the same screens, exit status and
+// file bytes from both. Run by ctest (test web_page); exits 77 when something it needs is
+// not there, with one line saying what.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const pagePath = process.env.MI_PAGE;
+const chromium = process.env.MI_CHROMIUM || "/usr/bin/chromium";
+
+function skip(reason) {
+  console.log(`SKIP web_page: ${reason}`);
+  process.exit(77);
+}
+if (!pagePath || !fs.existsSync(pagePath)) skip(`no page at ${pagePath} (cmake --build --preset web)`);
+if (!fs.existsSync(path.join(here, "node_modules", "puppeteer-core"))) skip("no puppeteer-core (npm ci in tests/web)");
+if (!fs.existsSync(chromium)) skip(`no browser at ${chromium}`);
+const { default: puppeteer } = await import("puppeteer-core");
+
+// Limits for a loaded two-core machine, well above what each step takes.
+const TextWait = 30000;
+const EndWait = 60000;
+const DownloadWait = 30000;
+
+const scenarios = JSON.parse(fs.readFileSync(process.env.MI_SCENARIOS, "utf8"));
+const pageKeys = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight",
+                   enter: "Enter", backspace: "Backspace" };
+const shapes = ["hidden", "normal", "typing"];
+
+// The terminal side takes a seed as a number; a time of day gives the number the clock
+// would give at that moment.
+function seedNumber(seed) {
+  const time = /^(\d\d):(\d\d):(\d\d)\.(\d\d)$/.exec(seed);
+  if (!time) return seed;
+  const [h, m, s, c] = time.slice(1).map(Number);
+  return String((((s * 256 + c) << 16) | (h * 256 + m)) >>> 0);
+}
+
+function runReference(scenario) {
+  return new Promise((resolve, reject) => {
+    execFile(process.env.MI_REFERENCE,
+             [process.env.MI_TERMINAL, process.env.MI_TABLES, process.env.MI_SCENARIOS,
+              scenario.name, seedNumber(scenario.seed)],
+             { maxBuffer: 64 << 20, timeout: 300000 },
+             (error, stdout, stderr) => {
+               let result = null;
+               try { result = JSON.parse(stdout); } catch { /* reported below */ }
+               if (result && !result.error && !error) resolve(result);
+               else reject(new Error(`terminal side: ${result?.error || stderr || error}`));
+             });
+  });
+}
+
+let browser;
+let profile;
+
+before(async () => {
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), "mi-web-profile-"));
+  const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
+                                     userDataDir: profile });
+});
+
+after(async () => {
+  await browser?.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+});
+
+async function settled(page) {
+  await page.waitForFunction(() => window.magicItems.waitingForKey(), { timeout: TextWait });
+}
+
+async function snapshot(page) {
+  const screen = await page.evaluate(() => window.magicItems.screen());
+  return { bytes: screen.bytes.map((b, i) => (i % 2 === 0 && b === 0 ? 0x20 : b)),
+           column: screen.column, row: screen.row, cursor: shapes[screen.shape] };
+}
+
+async function downloadLatest(page, folder) {
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+  const name = await page.$eval("#downloads li:last-child a", (a) => a.download);
+  await page.click("#downloads li:last-child a");
+  const file = path.join(folder, name);
+  const deadline = Date.now() + DownloadWait;
+  while (!fs.existsSync(file) || fs.readdirSync(folder).some((n) => n.endsWith(".crdownload"))) {
+    if (Date.now() > deadline) throw new Error(`no download of ${name}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return Array.from(fs.readFileSync(file));
+}
+
+async function runPage(scenario) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  const problems = [];
+  page.on("pageerror", (error) => problems.push(error.message));
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "mi-web-downloads-"));
+  const url = pathToFileURL(pagePath);
+  url.search = `?seed=${scenario.seed}`;
+  await page.goto(url.href);
+  const result = { snapshots: {}, files: {} };
+  for (const step of scenario.steps) {
+    if (step.waitText !== undefined) {
+      await page.waitForFunction((text) => window.magicItems.text().some((r) => r.includes(text)),
+                                 { timeout: TextWait }, step.waitText);
+    } else if (step.keys) {
+      for (const key of step.keys) {
+        await settled(page);
+        if (key === "ctrl-c") {
+          await page.keyboard.down("Control");
+          await page.keyboard.press("c");
+          await page.keyboard.up("Control");
+        } else {
+          await page.keyboard.press(pageKeys[key] || key);
+        }
+      }
+    } else if (step.snapshot) {
+      await settled(page);
+      result.snapshots[step.snapshot] = await snapshot(page);
+    } else if (step.removeTables) {
+      await page.evaluate(() => {
+        for (const name of window.magicItems.files()) window.magicItems.removeFile(name);
+      });
+    } else if (step.end) {
+      await page.waitForFunction(() => window.magicItems.ended() !== null, { timeout: EndWait });
+      const ended = await page.evaluate(() => window.magicItems.ended());
+      result.status = ended.status;
+      result.message = ended.message;
+      result.endText = await page.$eval("#end", (e) => e.innerText);
+      result.snapshots.end = await snapshot(page);
+    } else if (step.file) {
+      await settled(page);
+      result.files[step.file] = await downloadLatest(page, downloads);
+    }
+  }
+  await page.close();
+  fs.rmSync(downloads, { recursive: true, force: true });
+  assert.deepEqual(problems, [], "errors in the page");
+  return result;
+}
+
+// The rows that differ, as text, to make a failure readable.
+function screenDifference(expected, actual) {
+  const rows = [];
+  for (let r = 0; r < 25; ++r) {
+    const at = r * 160;
+    const e = expected.bytes.slice(at, at + 160), a = actual.bytes.slice(at, at + 160);
+    if (e.join() !== a.join()) {
+      const text = (b) => String.fromCharCode(...b.filter((_, i) => i % 2 === 0));
+      rows.push(`row ${r + 1}\n  terminal: ${text(e)}\n  page:     ${text(a)}`);
+    }
+  }
+  return rows.join("\n");
+}
+
+function sameScreen(name, expected, actual) {
+  assert.ok(actual, `no page screen for ${name}`);
+  const difference = screenDifference(expected, actual);
+  assert.equal(difference, "", `${name}: the screens differ\n${difference}`);
+  // At the end the terminal has been given back its own cursor shape; only the place
+  // is the program's.
+  const cursor = (s) => ({ column: s.column, row: s.row, cursor: name === "end" ? "-" : s.cursor });
+  assert.deepEqual(cursor(actual), cursor(expected), `${name}: the cursor differs`);
+}
+
+for (const scenario of scenarios) {
+  test(scenario.name, async () => {
+    const [terminal, page] = await Promise.all([runReference(scenario), runPage(scenario)]);
+    for (const name of Object.keys(terminal.snapshots)) {
+      sameScreen(name, terminal.snapshots[name], page.snapshots[name]);
+    }
+    assert.equal(page.status, terminal.status, "exit status");
+    assert.match(page.endText, new RegExp(`exit status ${terminal.status}\\b`));
+    for (const [name, bytes] of Object.entries(terminal.files)) {
+      assert.ok(bytes.length > 0, `${name} is empty on the terminal side`);
+      assert.ok(Buffer.from(page.files[name]).equals(Buffer.from(bytes)),
+                `${name}: the download differs from the terminal's file`);
+    }
+    if (terminal.status !== 0 && terminal.status !== 255) {
+      // A run-time error: its message, as the terminal shows it, on the end pane.
+      const screen = String.fromCharCode(...terminal.snapshots.end.bytes.filter((_, i) => i % 2 === 0));
+      const message = /Runtime error \d{3} at [0-9A-F]{4}:[0-9A-F]{4}\./.exec(screen);
+      assert.ok(message, "no run-time error message on the terminal");
+      assert.equal(page.message, message[0]);
+      assert.ok(page.endText.includes(message[0]), "the end pane shows the message");
+    }
+  });
+}
