@@ -15,8 +15,9 @@ const pagePath = process.env.MI_PAGE;
 const chromium = process.env.MI_CHROMIUM || "/usr/bin/chromium";
 
 function skip(reason) {
-  console.log(`SKIP web_page: ${reason}`);
-  process.exit(77);
+  const required = process.env.MI_WEB_REQUIRED === "1";
+  console.log(`${required ? "FAIL" : "SKIP"} web_page: ${reason}`);
+  process.exit(required ? 1 : 77);
 }
 if (!pagePath || !fs.existsSync(pagePath)) skip(`no page at ${pagePath} (cmake --build --preset web)`);
 if (!fs.existsSync(path.join(here, "node_modules", "puppeteer-core"))) skip("no puppeteer-core (npm ci in tests/web)");
