@@ -1,13 +1,11 @@
 #include "flow/program.h"
 #include "flow/program_state.h"
-#include "screen/random_source.h"
+#include "flow/seed.h"
 #include "screen/run_error.h"
 #include "screen/screen.h"
 
 void StartUp() {
-    int hour = 0, minute = 0, second = 0, hundredths = 0;
-    Platform.TimeOfDay(&hour, &minute, &second, &hundredths);
-    SeedFromTimeOfDay(hour, minute, second, hundredths);
+    SeedRandomSource();
     SetStateDefaults();
     HideCursor();
     ClearScreen();

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/table_search.h"
+
 namespace {
 
 // The printer as opened at start-up: a handle, or the error of the failed opening.
@@ -90,7 +92,9 @@ int ErrorNumberForPrinter(int error) {
 }
 
 int UnixOpenForReading(const char* name, FileHandle* handle) {
-    std::string path = NameOnDisk(name);
+    // Only tables are read; one found nowhere is opened as named, to fail as it always has.
+    std::string path = FindTableFile(name);
+    if (path.empty()) path = name;
     int fd;
     do {
         fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

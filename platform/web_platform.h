@@ -12,11 +12,9 @@
 // Fills `Platform` with the page's implementation. Called once, before anything else.
 void StartWebPlatform();
 
-// The text of the address's `seed` parameter, cut to fit; empty when there is none.
-void WebSeedText(char* buffer, int size);
-// From now on the time of day is the one from which the program takes this seed, so a
-// seed gives the same rolls as on the terminal.
-void UseSeed(std::uint32_t seed);
+// The text of the address's `seed` parameter, cut to fit `size` (at least 1); empty
+// when there is none. Returns the whole length, which may not have fitted.
+int WebSeedText(char* buffer, int size);
 // Shows why the program cannot start, on the page's end pane, and stops. Never returns.
 [[noreturn]] void WebRefuseStart(const char* message, int status);
 

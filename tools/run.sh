@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the program and the item tables, then starts it in the folder of the tables.
+# Builds the program and the item tables, then starts it in the folder it was called from,
+# reading the tables the build made: item list files land where you are.
 set -euo pipefail
+here=$PWD
 cd "$(dirname "$0")/.."
+root=$PWD
 log=$(mktemp)
 if ! { cmake --preset app && cmake --build --preset app; } >"$log" 2>&1; then
     cat "$log"
@@ -9,5 +12,5 @@ if ! { cmake --preset app && cmake --build --preset app; } >"$log" 2>&1; then
     exit 1
 fi
 rm -f "$log"
-cd build/app/tables
-exec ../magicitems
+cd "$here"
+exec "$root/build/app/magicitems" --tables "$root/build/app/tables" "$@"

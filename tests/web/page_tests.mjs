@@ -34,20 +34,11 @@ const pageKeys = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "
                    enter: "Enter", backspace: "Backspace" };
 const shapes = ["hidden", "normal", "typing"];
 
-// The terminal side takes a seed as a number; a time of day gives the number the clock
-// would give at that moment.
-function seedNumber(seed) {
-  const time = /^(\d\d):(\d\d):(\d\d)\.(\d\d)$/.exec(seed);
-  if (!time) return seed;
-  const [h, m, s, c] = time.slice(1).map(Number);
-  return String((((s * 256 + c) << 16) | (h * 256 + m)) >>> 0);
-}
-
 function runReference(scenario) {
   return new Promise((resolve, reject) => {
     execFile(process.env.MI_REFERENCE,
              [process.env.MI_TERMINAL, process.env.MI_TABLES, process.env.MI_SCENARIOS,
-              scenario.name, seedNumber(scenario.seed)],
+              scenario.name, scenario.seed],
              { maxBuffer: 64 << 20, timeout: 300000 },
              (error, stdout, stderr) => {
                let result = null;

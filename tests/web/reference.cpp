@@ -103,8 +103,13 @@ int main(int argc, char** argv) {
     }
 
     e2e::TerminalSession session;
+    // Tables only from that folder, whatever this machine has installed elsewhere.
+    std::string nowhere = folder + "/nowhere";
     if (!session.Start({argv[1], "--seed", argv[5]}, folder,
-                       {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}})) {
+                       {{"MAGICITEMS_PRINTER", "/nonexistent/printer"},
+                        {"MAGICITEMS_TABLES", ""},
+                        {"XDG_DATA_HOME", nowhere},
+                        {"XDG_DATA_DIRS", nowhere}})) {
         std::fprintf(stderr, "%s\n", session.LastError().c_str());
         return 1;
     }

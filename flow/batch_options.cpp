@@ -1,0 +1,129 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "flow/batch.h"
+#include "flow/command_line.h"
+#include "flow/seed.h"
+
+BatchCommandKind BatchCommand = NoBatchCommand;
+int BatchNumber = 0;
+BatchFormatKind BatchFormat = BatchText;
+bool FormatGiven = false;
+bool TraceWanted = false;
+std::string LogFileName;
+
+const char* const BatchCommandsHelp =
+    "\n"
+    "Commands (no terminal needed; UTF-8 text or JSON Lines on standard output):\n"
+    "  items [N]               N random items, one a line (default 1, at most 1000000)\n"
+    "  weapons [N]             N intelligent weapon sheets, an empty line between them\n"
+    "  count LEVEL             how many magic items a PC of LEVEL (1 to 20) owns\n"
+    "  hoard LEVEL             that count, then that many items\n";
+
+namespace {
+
+int UsageMistake(const std::string& message) {
+    std::fprintf(stderr, "magicitems: %s\nTry 'magicitems --help' for more.\n", message.c_str());
+    return ExitUsage;
+}
+
+// A whole decimal number from `lowest` to `highest`, or false.
+bool ReadNumber(const char* text, int lowest, int highest, int* number) {
+    if (*text == '\0') return false;
+    long long value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (*c - '0');
+        if (value > highest) return false;
+    }
+    if (value < lowest) return false;
+    *number = static_cast<int>(value);
+    return true;
+}
+
+struct BatchCommandWord {
+    const char* word;
+    BatchCommandKind kind;
+    bool numberOptional;  // items and weapons roll one when no N is given
+    int lowest;
+    int highest;
+    const char* numberName;
+};
+
+constexpr BatchCommandWord BatchCommandWords[] = {
+    {"items", BatchItems, true, 0, MostBatchRolls, "N"},
+    {"weapons", BatchWeapons, true, 0, MostBatchRolls, "N"},
+    {"count", BatchCount, false, 1, 20, "LEVEL"},
+    {"hoard", BatchHoard, false, 1, 20, "LEVEL"},
+};
+
+}  // namespace
+
+int TakeSeed(const char* argument) {
+    std::string why;
+    if (!ParseSeed(argument, &GivenSeed, &why)) {
+        return UsageMistake(std::string("--seed '") + argument + "': " + why);
+    }
+    SeedGiven = true;
+    return GoOnToFullScreen;
+}
+
+int TakeFormat(const char* argument) {
+    if (std::strcmp(argument, "text") == 0) {
+        BatchFormat = BatchText;
+    } else if (std::strcmp(argument, "json") == 0) {
+        BatchFormat = BatchJson;
+    } else {
+        return UsageMistake(std::string("--format '") + argument + "': it is text or json");
+    }
+    FormatGiven = true;
+    return GoOnToFullScreen;
+}
+
+int TakeTrace(const char*) {
+    TraceWanted = true;
+    return GoOnToFullScreen;
+}
+
+int TakeLog(const char* argument) {
+    if (*argument == '\0') return UsageMistake("--log needs a file name");
+    LogFileName = argument;
+    return GoOnToFullScreen;
+}
+
+int TakeBatchCommand(int count, char** words) {
+    BatchCommand = NoBatchCommand;
+    if (count == 0) {
+        if (FormatGiven || TraceWanted) {
+            return UsageMistake(std::string(FormatGiven ? "--format" : "--trace") +
+                                " is for the commands items, weapons, count and hoard");
+        }
+        return GoOnToFullScreen;
+    }
+    const BatchCommandWord* command = nullptr;
+    for (const BatchCommandWord& entry : BatchCommandWords) {
+        if (std::strcmp(entry.word, words[0]) == 0) command = &entry;
+    }
+    if (command == nullptr) {
+        return UsageMistake(std::string("unknown command '") + words[0] +
+                            "' (items, weapons, count or hoard)");
+    }
+    if (count > 2) return UsageMistake(std::string("unexpected argument '") + words[2] + "'");
+    if (count == 1 && !command->numberOptional) {
+        return UsageMistake(std::string(command->word) + " needs a " + command->numberName);
+    }
+    int number = 1;
+    if (count == 2 && !ReadNumber(words[1], command->lowest, command->highest, &number)) {
+        return UsageMistake(std::string(command->word) + " " + command->numberName + " '" +
+                            words[1] + "': it is a number from " +
+                            std::to_string(command->lowest) + " to " +
+                            std::to_string(command->highest));
+    }
+    if (TraceWanted && BatchFormat == BatchJson) {
+        return UsageMistake("--trace is for the text format; JSON has the draws in every object");
+    }
+    BatchCommand = command->kind;
+    BatchNumber = number;
+    return GoOnToFullScreen;
+}

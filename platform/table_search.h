@@ -1,0 +1,33 @@
+// Where the item table files are looked for, so that the program runs from any folder
+// and a game master can override one table by putting just that file in an earlier folder.
+//
+// The folders, in order: those given with --tables; those in MAGICITEMS_TABLES
+// (colon-separated); the current folder; $XDG_DATA_HOME/magicitems (by default
+// ~/.local/share/magicitems); each $XDG_DATA_DIRS entry + /magicitems (by default
+// /usr/local/share and /usr/share); the data folder of the installation. The first folder
+// that has the file wins; names are matched without regard to case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Adds a folder from the command line, after those added before it.
+void AddTablesFolder(const char* folder);
+// Forgets the command line folders (for tests, which read several command lines).
+void ForgetTablesFolders();
+
+// Every folder looked in, in order, as the environment stands now. The current folder
+// is ".".
+std::vector<std::string> TableSearchFolders();
+
+// The path of the table file `name` in the first folder of the search that has it, e.g.
+// "./table7.dat" or "/usr/share/magicitems/Table28.dat", with the letter case it has on
+// disk. Empty when no folder has it. A name holding a "/" is not searched for.
+std::string FindTableFile(const char* name);
+
+// The path the table last asked for was found at ("" when it was found nowhere), for
+// anything that wants to tell where an item came from.
+const char* LastTablePath();
+
+// The installation's own table folder, compiled in.
+const char* InstalledTablesFolder();

@@ -1,0 +1,87 @@
+#include "tests/batch/run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+RunResult RunCommand(const std::vector<std::string>& command, const std::string& where,
+                     const std::string& outputPath) {
+    RunResult result;
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return result;
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        if (outputPath.empty()) {
+            dup2(out[1], 1);
+        } else {
+            int file = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(file, 1);
+        }
+        dup2(err[1], 2);
+        close(out[0]);
+        close(err[0]);
+        if (!where.empty() && chdir(where.c_str()) != 0) _exit(126);
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[65536];
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            } else {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& tablesFolder,
+                     const std::string& where) {
+    std::vector<std::string> command = {MAGICITEMS_BINARY};
+    if (!tablesFolder.empty()) {
+        command.push_back("--tables");
+        command.push_back(tablesFolder);
+    }
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunCommand(command, where);
+}
+
+std::string NewFolder() {
+    std::string pattern = ::testing::TempDir() + "/mi-batch-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return "";
+    return pattern;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
