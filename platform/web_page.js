@@ -38,6 +38,7 @@
     screen: () => page.screen.contents(),
     text: () => page.screen.text(),
     presented: () => page.screen.presented || 0,
+    firstPaint: () => page.screen.firstPaint,
     ended: () => page.end.state(),
     downloads: () => page.files.downloads(),
     waitingForKey: () => page.keys.waiting(),

@@ -99,6 +99,10 @@
       placeCursor();
       page.keys.fieldOpen(shape === ShapeNormal);
       page.screen.presented = (page.screen.presented || 0) + 1;
+      // When the first screen was on the glass, in ms from the page's start: a figure.
+      if (page.screen.presented === 1 && page.screen.firstPaint === undefined) {
+        requestAnimationFrame(() => { page.screen.firstPaint = performance.now(); });
+      }
     },
     reset() {
       current.fill(0);
