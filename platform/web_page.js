@@ -45,6 +45,7 @@
     files: () => page.files.names(),
     removeFile: (name) => page.files.remove(name),
     printed: () => page.printer.text(),
+    printedBytes: () => page.printer.bytes(),
     beeps: () => page.sound.beeps || 0,
   };
   page.start();

@@ -3,12 +3,14 @@
 (function (page) {
   "use strict";
   let line = "";
+  let bytesPrinted = [];
 
   page.printer = {
     install() {
       document.getElementById("print").addEventListener("click", () => window.print());
     },
     write(bytes) {
+      bytesPrinted.push(...bytes);
       const paper = document.getElementById("paper");
       for (const byte of bytes) {
         if (byte === 13) continue;
@@ -23,6 +25,7 @@
       }
       paper.scrollTop = paper.scrollHeight;
     },
+    bytes() { return bytesPrinted.slice(); },
     text() { return document.getElementById("paper").textContent + line; },
   };
 })(window.MagicItemsPage = window.MagicItemsPage || {});

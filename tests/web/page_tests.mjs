@@ -31,7 +31,8 @@ const DownloadWait = 30000;
 
 const scenarios = JSON.parse(fs.readFileSync(process.env.MI_SCENARIOS, "utf8"));
 const pageKeys = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight",
-                   enter: "Enter", backspace: "Backspace" };
+                   enter: "Enter", backspace: "Backspace", home: "Home", end: "End",
+                   delete: "Delete" };
 const shapes = ["hidden", "normal", "typing"];
 
 function runReference(scenario) {
@@ -90,6 +91,26 @@ async function downloadLatest(page, folder) {
   return Array.from(fs.readFileSync(file));
 }
 
+// Takes every built-in table out and chooses copies of them, named in capitals, with
+// "Use my own tables", as a game master would.
+async function useOwnTables(page) {
+  const copies = fs.mkdtempSync(path.join(os.tmpdir(), "mi-web-tables-"));
+  const names = fs.readdirSync(process.env.MI_TABLES).filter((n) => n.endsWith(".dat"));
+  for (const name of names) {
+    fs.copyFileSync(path.join(process.env.MI_TABLES, name), path.join(copies, name.toUpperCase()));
+  }
+  await page.evaluate(() => {
+    for (const name of window.magicItems.files()) window.magicItems.removeFile(name);
+  });
+  const input = await page.$("#own-tables");
+  await input.uploadFile(...names.map((n) => path.join(copies, n.toUpperCase())));
+  await page.waitForFunction((count) => window.magicItems.files().length === count,
+                             { timeout: TextWait }, names.length);
+  const inFolder = await page.evaluate(() => window.magicItems.files());
+  assert.deepEqual(inFolder.sort(), names.map((n) => n.toUpperCase()).sort());
+  fs.rmSync(copies, { recursive: true, force: true });
+}
+
 async function runPage(scenario) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 800 });
@@ -99,7 +120,7 @@ async function runPage(scenario) {
   const url = pathToFileURL(pagePath);
   url.search = `?seed=${scenario.seed}`;
   await page.goto(url.href);
-  const result = { snapshots: {}, files: {} };
+  const result = { snapshots: {}, files: {}, bells: {} };
   for (const step of scenario.steps) {
     if (step.waitText !== undefined) {
       await page.waitForFunction((text) => window.magicItems.text().some((r) => r.includes(text)),
@@ -129,6 +150,14 @@ async function runPage(scenario) {
       result.message = ended.message;
       result.endText = await page.$eval("#end", (e) => e.innerText);
       result.snapshots.end = await snapshot(page);
+    } else if (step.bells) {
+      await settled(page);
+      result.bells[step.bells] = await page.evaluate(() => window.magicItems.beeps());
+    } else if (step.printed) {
+      await settled(page);
+      result.printed = await page.evaluate(() => window.magicItems.printedBytes());
+    } else if (step.ownTables) {
+      await useOwnTables(page);
     } else if (step.file) {
       await settled(page);
       result.files[step.file] = await downloadLatest(page, downloads);
@@ -169,6 +198,12 @@ for (const scenario of scenarios) {
     const [terminal, page] = await Promise.all([runReference(scenario), runPage(scenario)]);
     for (const name of Object.keys(terminal.snapshots)) {
       sameScreen(name, terminal.snapshots[name], page.snapshots[name]);
+    }
+    assert.deepEqual(page.bells, terminal.bells, "bells");
+    for (const count of Object.values(terminal.bells)) assert.ok(count > 0, "no bell rang");
+    if (terminal.printed) {
+      assert.ok(terminal.printed.length > 0, "nothing printed on the terminal side");
+      assert.deepEqual(page.printed, terminal.printed, "the printed bytes differ");
     }
     assert.equal(page.status, terminal.status, "exit status");
     assert.match(page.endText, new RegExp(`exit status ${terminal.status}\\b`));

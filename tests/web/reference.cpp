@@ -1,7 +1,8 @@
 // Runs one scenario of tests/web/scenarios.json with the terminal program on a
 // pseudo-terminal and prints, as JSON, what the browser test compares with the page: the
 // screen at each snapshot as the page holds it (4000 bytes of code page 437 characters
-// and attributes, and the cursor), the exit status, and the files written.
+// and attributes, and the cursor), the bells rung, the exit status, the files written and
+// the bytes sent to the printer. Steps it does not know are the page's own.
 //
 //   web_reference PROGRAM TABLES_DIR SCENARIOS_JSON NAME SEED
 #include <unistd.h>
@@ -38,6 +39,9 @@ std::string KeyBytes(const std::string& key) {
     if (key == "right") return std::string(e2e::keys::Right);
     if (key == "enter") return std::string(e2e::keys::Enter);
     if (key == "backspace") return std::string(e2e::keys::Backspace);
+    if (key == "home") return "\x1b[H";
+    if (key == "end") return "\x1b[F";
+    if (key == "delete") return "\x1b[3~";
     if (key == "ctrl-c") return std::string(e2e::keys::CtrlC);
     return key;
 }
@@ -103,17 +107,21 @@ int main(int argc, char** argv) {
     }
 
     e2e::TerminalSession session;
-    // Tables only from that folder, whatever this machine has installed elsewhere.
+    // Tables only from that folder, whatever this machine has installed elsewhere; the
+    // printer is a file, which must be there before the program opens it.
     std::string nowhere = folder + "/nowhere";
+    std::string printer = folder + "/printer.out";
+    std::ofstream(printer).close();
     if (!session.Start({argv[1], "--seed", argv[5]}, folder,
-                       {{"MAGICITEMS_PRINTER", "/nonexistent/printer"},
+                       {{"MAGICITEMS_PRINTER", printer},
                         {"MAGICITEMS_TABLES", ""},
                         {"XDG_DATA_HOME", nowhere},
                         {"XDG_DATA_DIRS", nowhere}})) {
         std::fprintf(stderr, "%s\n", session.LastError().c_str());
         return 1;
     }
-    json result = {{"snapshots", json::object()}, {"files", json::object()}};
+    json result = {{"snapshots", json::object()}, {"files", json::object()},
+                   {"bells", json::object()}};
     bool ok = true;
     for (const json& step : scenario["steps"]) {
         if (step.contains("waitText")) {
@@ -142,6 +150,12 @@ int main(int argc, char** argv) {
             }
             result["status"] = exit.status;
             result["snapshots"]["end"] = Snapshot(session);
+        } else if (step.contains("bells")) {
+            Settle(session);
+            result["bells"][step["bells"].get<std::string>()] = session.BellCount();
+        } else if (step.contains("printed")) {
+            Settle(session);
+            result["printed"] = FileBytes(printer);
         } else if (step.contains("file")) {
             std::string name = step["file"];
             result["files"][name] = FileBytes(folder + "/" + name);
