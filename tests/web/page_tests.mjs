@@ -222,3 +222,103 @@ for (const scenario of scenarios) {
     }
   });
 }
+
+// The page's own behaviour, where the terminal has nothing to compare with.
+
+async function openPage(query = "") {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  const url = pathToFileURL(pagePath);
+  url.search = query;
+  await page.goto(url.href);
+  return page;
+}
+
+test("a flush touches exactly the cells that changed", async () => {
+  const page = await openPage("?seed=1");
+  await settled(page);
+  const before = (await snapshot(page)).bytes;
+  await page.evaluate(() => {
+    const cells = Array.from(document.querySelectorAll("#screen > .c"));
+    window.touchedCells = new Set();
+    new MutationObserver((records) => {
+      for (const record of records) {
+        let node = record.target;
+        while (node && !(node.classList && node.classList.contains("c"))) node = node.parentNode;
+        if (node) window.touchedCells.add(cells.indexOf(node));
+      }
+    }).observe(document.getElementById("screen"),
+               { subtree: true, childList: true, characterData: true, attributes: true });
+  });
+  await page.keyboard.press("ArrowDown");
+  await page.waitForFunction(() => window.magicItems.presented() >= 2 &&
+                             window.magicItems.waitingForKey(), { timeout: TextWait });
+  const after = (await snapshot(page)).bytes;
+  const touched = await page.evaluate(() => Array.from(window.touchedCells).sort((a, b) => a - b));
+  const changed = [];
+  for (let i = 0; i < 2000; ++i) {
+    if (before[2 * i] !== after[2 * i] || before[2 * i + 1] !== after[2 * i + 1]) changed.push(i);
+  }
+  assert.ok(changed.length > 0, "one Down changed nothing");
+  assert.deepEqual(touched, changed);
+  await page.close();
+});
+
+test("the screen fits the window with cells of 8 x 16 and blocks that join", async () => {
+  const page = await openPage();
+  await settled(page);
+  for (const [width, height] of [[1600, 1000], [700, 420], [420, 800]]) {
+    await page.setViewport({ width, height });
+    await page.waitForFunction((w) => window.innerWidth === w, { timeout: TextWait }, width);
+    const box = await page.evaluate(() => {
+      const cells = document.querySelectorAll("#screen > .c");
+      const first = cells[0].getBoundingClientRect();
+      const last = cells[1999].getBoundingClientRect();
+      // The first full block of the banner and its neighbour, side by side.
+      const bytes = window.magicItems.screen().bytes;
+      let block = -1;
+      for (let i = 0; i < 1999 && block < 0; ++i) {
+        if (bytes[2 * i] === 0xDB && bytes[2 * i + 2] === 0xDB) block = i;
+      }
+      const a = cells[block].getBoundingClientRect(), b = cells[block + 1].getBoundingClientRect();
+      return { cellWidth: first.width, cellHeight: first.height, right: last.right,
+               bottom: last.bottom, gap: b.left - a.right, text: cells[block].textContent };
+    });
+    assert.equal(box.cellHeight, 2 * box.cellWidth, `${width} x ${height}: the cells' proportions`);
+    assert.ok(box.right <= width, `${width} x ${height}: the screen is wider than the window`);
+    assert.ok(box.cellWidth >= 4);
+    assert.equal(box.gap, 0, "a gap between two blocks");
+    assert.equal(box.text, "", "a block drawn as a font glyph");
+  }
+  await page.close();
+});
+
+test("a seed that is not one stops before the program starts, with status 2", async () => {
+  const page = await openPage("?seed=24:00:00.00");
+  await page.waitForFunction(() => window.magicItems.ended() !== null, { timeout: TextWait });
+  const ended = await page.evaluate(() => window.magicItems.ended());
+  assert.equal(ended.status, 2);
+  assert.match(ended.message, /24:00:00\.00.*hour/);
+  assert.match(await page.$eval("#end", (e) => e.innerText), /exit status 2\b/);
+  await page.close();
+});
+
+test("Start again after Ctrl-Break runs a fresh program", async () => {
+  const page = await openPage("?seed=99");
+  await settled(page);
+  const title = (await snapshot(page)).bytes;
+  await page.keyboard.press("ArrowDown");
+  await settled(page);
+  await page.keyboard.down("Control");
+  await page.keyboard.press("c");
+  await page.keyboard.up("Control");
+  await page.waitForFunction(() => window.magicItems.ended() !== null, { timeout: TextWait });
+  assert.equal((await page.evaluate(() => window.magicItems.ended())).status, 255);
+  assert.ok((await page.evaluate(() => window.magicItems.text().join("\n"))).includes("^C"));
+  await page.click("#start-again");
+  await page.waitForFunction(() => window.magicItems.ended() === null, { timeout: TextWait });
+  await settled(page);
+  assert.deepEqual((await snapshot(page)).bytes, title, "not the first screen again");
+  assert.equal(await page.$eval("#end", (e) => e.hidden), true);
+  await page.close();
+});
