@@ -1,6 +1,6 @@
 // Figures for the page, not a test: the bytes it loads (raw and gzip), the time from
 // opening it to the painted title in headless Chromium, and the processor time the page
-// uses while the program waits in the menu.
+// uses while the program waits in the menu and in a number field.
 //
 //   node bench/web_page_bench.mjs [build/web/magicitems.html]
 // Needs the web build and the npm packages of tests/web (npm ci there).
@@ -54,19 +54,41 @@ try {
   console.log(`opening to painted title: median ${times[Starts >> 1].toFixed(0)} ms ` +
               `(min ${times[0].toFixed(0)}, max ${times[Starts - 1].toFixed(0)}, ${Starts} starts)`);
 
+  // Processor time of every process of this browser, from /proc, in seconds.
+  const ticksPerSecond = 100;
+  const browserSeconds = () => {
+    let ticks = 0;
+    for (const entry of fs.readdirSync("/proc")) {
+      if (!/^\d+$/.test(entry)) continue;
+      try {
+        if (!fs.readFileSync(`/proc/${entry}/cmdline`, "utf8").includes(profile)) continue;
+        const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        ticks += Number(fields[11]) + Number(fields[12]);
+      } catch { /* gone meanwhile */ }
+    }
+    return ticks / ticksPerSecond;
+  };
+
   const page = await browser.newPage();
   await page.goto(pathToFileURL(pagePath).href);
-  await page.waitForFunction(() => window.magicItems.waitingForKey(), { timeout: 60000 });
   const cdp = await page.createCDPSession();
   await cdp.send("Performance.enable");
-  const metric = async (name) =>
-    (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === name).value;
-  const before = await metric("TaskDuration");
-  await new Promise((r) => setTimeout(r, IdleSeconds * 1000));
-  const after = await metric("TaskDuration");
-  const busy = ((after - before) / IdleSeconds) * 100;
-  console.log(`waiting in the menu: renderer main thread busy ${busy.toFixed(2)} % ` +
-              `(${((after - before) * 1000).toFixed(1)} ms of tasks in ${IdleSeconds} s)`);
+  const taskSeconds = async () =>
+    (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  const idle = async (where) => {
+    await page.waitForFunction(() => window.magicItems.waitingForKey(), { timeout: 60000 });
+    const tasks = await taskSeconds(), all = browserSeconds();
+    await new Promise((r) => setTimeout(r, IdleSeconds * 1000));
+    const taskMs = (await taskSeconds() - tasks) * 1000, allMs = (browserSeconds() - all) * 1000;
+    console.log(`waiting ${where}: page main thread ${taskMs.toFixed(1)} ms, all browser ` +
+                `processes ${allMs.toFixed(0)} ms of CPU in ${IdleSeconds} s`);
+  };
+  await idle("in the menu");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => window.magicItems.screen().shape === 1, { timeout: 60000 });
+  await idle("in a number field (blinking cursor)");
 } finally {
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });
