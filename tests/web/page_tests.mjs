@@ -22,7 +22,7 @@ function skip(reason) {
 if (!pagePath || !fs.existsSync(pagePath)) skip(`no page at ${pagePath} (cmake --build --preset web)`);
 if (!fs.existsSync(path.join(here, "node_modules", "puppeteer-core"))) skip("no puppeteer-core (npm ci in tests/web)");
 if (!fs.existsSync(chromium)) skip(`no browser at ${chromium}`);
-const { default: puppeteer } = await import("puppeteer-core");
+const { default: puppeteer, KnownDevices } = await import("puppeteer-core");
 
 // Limits for a loaded two-core machine, well above what each step takes.
 const TextWait = 30000;
@@ -320,5 +320,33 @@ test("Start again after Ctrl-Break runs a fresh program", async () => {
   await settled(page);
   assert.deepEqual((await snapshot(page)).bytes, title, "not the first screen again");
   assert.equal(await page.$eval("#end", (e) => e.hidden), true);
+  await page.close();
+});
+
+test("on a touch screen the buttons under the screen give the keys, digits in a number field", async () => {
+  const page = await browser.newPage();
+  await page.emulate(KnownDevices["iPad Mini landscape"]);
+  await page.goto(pathToFileURL(pagePath).href);
+  await settled(page);
+  const visible = (selector) => page.$eval(selector, (e) => e.getBoundingClientRect().height > 0);
+  assert.ok(await visible("#touch-keys"), "no touch keys on a touch screen");
+  assert.ok(!(await visible("#digit-keys")), "digits where no number field is open");
+  await page.tap('#touch-keys button[data-key="down"]');
+  await settled(page);
+  await page.tap('#touch-keys button[data-key="enter"]');
+  await page.waitForFunction(() => window.magicItems.text().some((r) => r.includes("Number of Items")),
+                             { timeout: TextWait });
+  await settled(page);
+  assert.ok(await visible("#digit-keys"), "no digits in a number field");
+  await page.tap('#digit-keys button[data-code="55"]');
+  await settled(page);
+  await page.tap('#touch-keys button[data-key="backspace"]');
+  await settled(page);
+  await page.tap('#digit-keys button[data-code="50"]');
+  await settled(page);
+  assert.ok((await page.evaluate(() => window.magicItems.text())).some((r) => r.includes("Generate: [2 ]")));
+  await page.tap('#touch-keys button[data-key="enter"]');
+  await page.waitForFunction(() => window.magicItems.text().some((r) => r.includes("How would you like")),
+                             { timeout: TextWait });
   await page.close();
 });
