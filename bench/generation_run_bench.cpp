@@ -25,6 +25,7 @@
 #include "screen/random_source.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -35,36 +36,20 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t BenchSeed = 0x5EED1234u;
 constexpr int RunLength = 99;
 
-std::string ScratchDirectory;
+bool InTableCopy = false;
 
-// The built tables copied once into a directory of our own, made current, so that the
+// The built tables copied once into a folder of our own, made current, so that the
 // item list files the runs write never land among the build's outputs.
 void EnterTableCopy() {
-    if (!ScratchDirectory.empty()) return;
-    std::string pattern = (fs::temp_directory_path() / "mi-generation-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    ScratchDirectory = pattern;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(MI_BUILT_TABLES_DIR, error)) {
-        if (entry.path().extension() == ".dat") fs::copy_file(entry.path(), ScratchDirectory / entry.path().filename());
-    }
-    if (error || !fs::exists(fs::path(ScratchDirectory) / "table1.dat")) {
+    if (InTableCopy) return;
+    fs::path folder = EnterTempFolder("mi-generation-bench");
+    if (CopyTableFiles(MI_BUILT_TABLES_DIR, folder) == 0) {
         std::fprintf(stderr, "no built tables in %s\n", MI_BUILT_TABLES_DIR);
+        LeaveTempFolder();
         std::exit(1);
     }
-    fs::current_path(ScratchDirectory);
-    std::atexit([] {
-        std::error_code ignored;
-        fs::current_path(fs::temp_directory_path(), ignored);
-        fs::remove_all(ScratchDirectory, ignored);
-    });
-}
-
-void PressText(const std::string& plain) {
-    for (char c : plain) Fake.keys.push_back(static_cast<unsigned char>(c));
+    InTableCopy = true;
+    std::atexit(LeaveTempFolder);
 }
 
 // ---- 99 items to a file ---------------------------------------------------------------
@@ -94,7 +79,7 @@ void BM_FileRunOf99Items(benchmark::State& state) {
         Platform.NextKey = TimingNextKey;
         RandomSeed = BenchSeed;
         OutputChoice = OutputToFile;
-        PressText("99\r\rbench\r");
+        TypeKeys("99\r\rbench\r");
         int status = StatusOf(GenerationRun);
         Clock::time_point back = Clock::now();
         if (status != -1) {
@@ -191,7 +176,7 @@ void BM_ScreenRunBytesPerItem(benchmark::State& state) {
         InstallFakePlatform();
         // The terminal shows the title screen already, as after start-up.
         TerminalShadow = Renderer{};
-        RestoreScreen(4000);
+        RestoreScreen(TitleScreen);
         DrawFooter();
         Rendered.clear();
         RenderScreen(TerminalShadow, ScreenBuffer, CursorColumn, CursorRow, CurrentCursorShape, 0, Rendered);
@@ -203,8 +188,8 @@ void BM_ScreenRunBytesPerItem(benchmark::State& state) {
         Platform.NextKey = MenuWatchingNextKey;
         RandomSeed = BenchSeed;
         OutputChoice = OutputToScreen;
-        PressText("99\r\r");
-        PressText(std::string(RunLength, ' '));
+        TypeKeys("99\r\r");
+        TypeKeys(std::string(RunLength, ' '));
         if (StatusOf(GenerationRun) != -1 || BytesAtMenuEnter < 0) {
             state.SkipWithError("the run stopped");
             break;

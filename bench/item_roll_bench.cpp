@@ -14,20 +14,14 @@
 #include "platform/platform.h"
 #include "platform/unix_files.h"
 #include "screen/random_source.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
-
-void NoScreen(const std::uint8_t*, int, int, CursorShape, int) {}
-void LeaveAtOnce(int status) { std::exit(status); }
 
 // The file functions of the real platform and nothing of the terminal; the tables are in
 // the current directory, as the program expects them.
 void UseBuiltTables() {
-    Platform.Present = NoScreen;
-    Platform.Exit = LeaveAtOnce;
-    Platform.OpenForReading = UnixOpenForReading;
-    Platform.ReadBytes = UnixReadBytes;
-    Platform.CloseFile = UnixCloseFile;
+    InstallFakePlatform();
     if (chdir(MI_BUILT_TABLES_DIR) != 0) {
         std::perror(MI_BUILT_TABLES_DIR);
         std::exit(1);

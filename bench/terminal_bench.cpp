@@ -1,15 +1,26 @@
 // What the program costs a terminal, measured on the real program in a pseudo-terminal:
 // bytes for the title screen and for one step in the menu, CPU while it waits in the
-// menu, the time to a painted title screen, and how closely the farewell keeps its pace.
+// menu, the time to a painted title screen, how closely the farewell keeps its pace, the
+// bytes of one whole session, and the time from Ctrl-C to the end where an odd file or a
+// stuck printer is in the way.
 //
-//   terminal_bench [RUNS]
+//   terminal_bench [RUNS]       everything
+//   terminal_bench session [RUNS]
+//   terminal_bench odd-files [RUNS]
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,12 +35,12 @@ double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-bool Start(e2e::TerminalSession& s) {
+bool Start(TerminalSession& s) {
     return s.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR,
                    {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}});
 }
 
-bool MenuPainted(e2e::TerminalSession& s, int timeout) {
+bool MenuPainted(TerminalSession& s, int timeout) {
     return s.WaitUntil([&] {
         return s.TextAt(28, 15, 29) == "            Quit             " &&
                s.TextAt(35, 24, 16) == "QOB Technologies";
@@ -62,15 +73,218 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+bool HighlightOn(e2e::TerminalSession& s, int row) {
+    return s.WaitUntil([&] { return e2e::AnsiToDos(s.Cell(40, row).bg) == 4; }, 10000);
+}
+
+bool ContinueMark(e2e::TerminalSession& s) { return s.WaitForText(75, 23, "<CR>", 10000); }
+
+// One whole session: the title, a level roll, ten items on screen, one intelligent
+// weapon's sheet, Quit. Returns every byte the program sent, or 0 when a step failed.
+std::size_t SessionBytes() {
+    e2e::TerminalSession s;
+    if (!Start(s) || !MenuPainted(s, 5000)) return 0;
+    s.Send(e2e::keys::Enter);
+    if (!s.WaitForText(27, 12, "Please Select your Level:", 10000)) return 0;
+    s.Send(e2e::keys::Enter);
+    if (!ContinueMark(s)) return 0;
+    s.Send("x");
+    if (!HighlightOn(s, 12)) return 0;
+    s.Send(e2e::keys::Down);
+    if (!HighlightOn(s, 13)) return 0;
+    s.Send(e2e::keys::Enter);
+    if (!s.WaitForText(20, 15, "Number of Items to Generate: [  ]", 10000)) return 0;
+    s.Send("10\r");
+    if (!s.WaitForText(30, 16, "   On  Screen    ", 10000)) return 0;
+    s.Send(e2e::keys::Enter);
+    for (int item = 1; item <= 10; ++item) {
+        if (!s.WaitForText(18, 15, "Item # " + std::to_string(item) + ": ", 10000) ||
+            !ContinueMark(s)) {
+            return 0;
+        }
+        s.Send("x");
+    }
+    if (!HighlightOn(s, 13)) return 0;
+    s.Send(e2e::keys::Down);
+    if (!HighlightOn(s, 14)) return 0;
+    s.Send(e2e::keys::Enter);
+    if (!s.WaitForText(20, 15, "Number of Weapons to Generate: [  ]", 10000)) return 0;
+    s.Send("1\r");
+    if (!s.WaitForText(30, 16, "   On  Screen    ", 10000)) return 0;
+    s.Send(e2e::keys::Enter);
+    if (!s.WaitForText(3, 15, "Weapon # 1: ", 10000) || !ContinueMark(s)) return 0;
+    s.Send("x");
+    if (!HighlightOn(s, 14)) return 0;
+    s.Send(e2e::keys::Down);
+    if (!HighlightOn(s, 15)) return 0;
+    s.Send(e2e::keys::Enter);
+    e2e::ExitStatus exit = s.WaitExit(20000);
+    if (!exit.exited || exit.status != 0) return 0;
+    return s.TotalBytes();
+}
+
+void ReportSessionBytes(int runs) {
+    std::vector<double> bytes;
+    for (int i = 0; i < runs; ++i) {
+        std::size_t n = SessionBytes();
+        if (n == 0) {
+            std::fprintf(stderr, "the scripted session did not run through\n");
+            return;
+        }
+        bytes.push_back(static_cast<double>(n));
+    }
+    std::sort(bytes.begin(), bytes.end());
+    std::printf("bytes for one whole session (title, level roll, ten items, one weapon, Quit): "
+                "median %.0f, least %.0f, most %.0f over %d runs\n",
+                Median(bytes), bytes.front(), bytes.back(), runs);
+}
+
+// --- Ctrl-C where an odd file or a stuck printer is in the way ----------------------------
+
+std::string FolderWithTables() {
+    std::string pattern = "/tmp/mi-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return "";
+    for (const auto& entry : std::filesystem::directory_iterator(MAGICITEMS_TABLES_DIR)) {
+        std::filesystem::copy_file(entry.path(), pattern + "/" + entry.path().filename().string());
+    }
+    return pattern;
+}
+
+// True while the process waits in write() to a descriptor other than standard output or
+// in poll(), which only the wait for a printer uses.
+bool WaitsOnThePrinter(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string firstArgument;
+    if (!(file >> number >> firstArgument)) return false;
+    return (number == 1 && std::stol(firstArgument, nullptr, 16) != 1) || number == 7;
+}
+
+// Starts a run of items to a file or the printer in `folder`, sends Ctrl-C once the
+// program has reached the odd file (it waits, or it has stopped on its own), and returns
+// the milliseconds from Ctrl-C to the end, or -1 where it did not end within 10 s.
+double CtrlCToExit(const std::string& folder, bool toPrinter, const std::string& printer) {
+    e2e::TerminalSession s;
+    if (!s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", printer}}) ||
+        !MenuPainted(s, 5000)) {
+        return -1;
+    }
+    s.Send("\x1b[B\r");
+    if (!s.WaitForText(20, 15, "Number of Items to Generate: [  ]", 10000)) return -1;
+    s.Send("20\r");
+    if (!s.WaitForText(30, 16, "   On  Screen    ", 10000)) return -1;
+    if (toPrinter) {
+        s.Send("\x1b[B\x1b[B\r");
+        if (!s.WaitForText(16, 15, "Press enter when your printer is ready for use.", 10000)) return -1;
+        s.Send("\r");
+    } else {
+        s.Send("\x1b[B\r");
+        if (!s.WaitForText(26, 15, "FileName : [        ]", 10000)) return -1;
+        s.Send("Loot\r");
+    }
+    if (toPrinter && !s.WaitUntil([&] { return WaitsOnThePrinter(s.Pid()); }, 10000)) return -1;
+    s.Pump(300);
+    if (!s.Running()) return -2;  // stopped on its own: no Ctrl-C needed
+    Clock::time_point sent = Clock::now();
+    s.Send(e2e::keys::CtrlC);
+    e2e::ExitStatus exit = s.WaitExit(10000);
+    if (!exit.Done()) return -1;
+    return Milliseconds(Clock::now() - sent);
+}
+
+void ReportOddFiles(int runs) {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& folder)> make;
+        bool toPrinter;
+    };
+    auto everyTable = [](const std::function<bool(const std::string&)>& make) {
+        return [make](const std::string& folder) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                std::string path = entry.path().string();
+                if (path.size() < 4 || path.substr(path.size() - 4) != ".dat") continue;
+                std::filesystem::remove(path);
+                if (!make(path)) return false;
+            }
+            return true;
+        };
+    };
+    std::vector<int> keepOpen;
+    const Case cases[] = {
+        {"tables are FIFOs", everyTable([](const std::string& p) { return mkfifo(p.c_str(), 0666) == 0; }), false},
+        {"tables link to /dev/zero", everyTable([](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; }), false},
+        {"tables are folders", everyTable([](const std::string& p) { return mkdir(p.c_str(), 0777) == 0; }), false},
+        {"Loot.eld is a FIFO", [](const std::string& f) { return mkfifo((f + "/Loot.eld").c_str(), 0666) == 0; }, false},
+        {"Loot.eld links outside", [](const std::string& f) { return symlink("/tmp/mi-bench-outside", (f + "/Loot.eld").c_str()) == 0; }, false},
+        {"printer FIFO that takes nothing", [&keepOpen](const std::string& f) {
+             std::string path = f + "/printer";
+             if (mkfifo(path.c_str(), 0666) != 0) return false;
+             int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+             int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+             if (reader < 0 || filler < 0) return false;
+             static const char page[4096] = {};
+             while (write(filler, page, sizeof page) > 0 || write(filler, page, 1) > 0) {
+             }
+             close(filler);
+             keepOpen.push_back(reader);
+             return true;
+         }, true},
+    };
+    double longest = 0;
+    for (const Case& c : cases) {
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            std::string folder = FolderWithTables();
+            if (folder.empty() || !c.make(folder)) {
+                std::fprintf(stderr, "%s: could not be set up\n", c.what);
+                return;
+            }
+            double ms = CtrlCToExit(folder, c.toPrinter, folder + "/printer");
+            for (int fd : keepOpen) close(fd);
+            keepOpen.clear();
+            std::filesystem::remove_all(folder);
+            if (ms == -2) {
+                times.clear();
+                break;
+            }
+            if (ms < 0) {
+                std::printf("odd file, %s: did NOT end within 10 s of Ctrl-C\n", c.what);
+                return;
+            }
+            times.push_back(ms);
+        }
+        if (times.empty()) {
+            std::printf("odd file, %-32s stopped on its own before any Ctrl-C\n",
+                        (std::string(c.what) + ":").c_str());
+            continue;
+        }
+        double most = *std::max_element(times.begin(), times.end());
+        longest = std::max(longest, most);
+        std::printf("odd file, %-32s Ctrl-C to exit: median %.2f ms, most %.2f ms\n",
+                    (std::string(c.what) + ":").c_str(), Median(times), most);
+    }
+    std::printf("odd files: longest time from Ctrl-C to exit %.2f ms over %d runs of each case\n",
+                longest, runs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string part = argc > 1 && std::atoi(argv[1]) == 0 ? argv[1] : "";
+    if (part == "session") {
+        ReportSessionBytes(argc > 2 ? std::atoi(argv[2]) : 5);
+        return 0;
+    }
+    if (part == "odd-files") {
+        ReportOddFiles(argc > 2 ? std::atoi(argv[2]) : 5);
+        return 0;
+    }
     int runs = argc > 1 ? std::atoi(argv[1]) : 20;
 
     std::vector<double> startTimes;
     std::size_t titleBytes = 0, downBytes = 0;
     for (int i = 0; i < runs; ++i) {
-        e2e::TerminalSession s;
+        TerminalSession s;
         Clock::time_point begin = Clock::now();
         if (!Start(s) || !MenuPainted(s, 5000)) {
             std::fprintf(stderr, "the program did not start\n");
@@ -80,8 +294,8 @@ int main(int argc, char** argv) {
         s.Pump(50);
         titleBytes = s.TotalBytes();
         s.MarkBytes();
-        s.Send(e2e::keys::Down);
-        s.WaitUntil([&] { return e2e::AnsiToDos(s.Cell(40, 13).bg) == 4; }, 5000);
+        s.Send(TypedDown);
+        s.WaitUntil([&] { return AnsiToDos(s.Cell(40, 13).bg) == 4; }, 5000);
         s.Pump(50);
         downBytes = s.BytesSinceMark();
         s.Kill(SIGKILL);
@@ -92,7 +306,7 @@ int main(int argc, char** argv) {
     std::printf("bytes for one Down in the menu:    %zu\n", downBytes);
 
     {
-        e2e::TerminalSession s;
+        TerminalSession s;
         if (!Start(s) || !MenuPainted(s, 5000)) return 1;
         s.Pump(100);
         long before = CpuTicks(s.Pid());
@@ -101,18 +315,20 @@ int main(int argc, char** argv) {
         std::printf("CPU while waiting 3 s in the menu: %ld clock ticks (%ld per second)\n",
                     after - before, sysconf(_SC_CLK_TCK));
 
-        s.Send(e2e::keys::Up);
-        s.WaitUntil([&] { return e2e::AnsiToDos(s.Cell(40, 15).bg) == 4; }, 5000);
-        s.Send(e2e::keys::Enter);
+        s.Send(TypedUp);
+        s.WaitUntil([&] { return AnsiToDos(s.Cell(40, 15).bg) == 4; }, 5000);
+        s.Send(TypedEnter);
         // From the first letter of the farewell to the end of the program: 35 letters at
         // 130 ms each and the pause of a second after them.
         s.WaitUntil([&] { return s.TextAt(1, 3, 1) == "I"; }, 5000);
         Clock::time_point first = Clock::now();
-        e2e::ExitStatus exit = s.WaitExit(20000);
+        ExitStatus exit = s.WaitExit(20000);
         double measured = Milliseconds(Clock::now() - first);
         double expected = 35 * 130 + 1000 - 0;  // the first letter's own pause is in it
         std::printf("farewell, first letter to exit:   %.1f ms (35 x 130 + 1000 = %.0f ms; %+.2f %%), status %d\n",
                     measured, expected, 100.0 * (measured - expected) / expected, exit.status);
     }
+    ReportSessionBytes(5);
+    ReportOddFiles(5);
     return 0;
 }

@@ -19,6 +19,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/dos_colours.h"
+
 namespace {
 
 constexpr std::string_view BannerRows[14] = {
@@ -38,6 +40,11 @@ constexpr std::string_view BannerRows[14] = {
     "                                                                                ",
 };
 
+constexpr std::uint8_t Blank = CellAttribute(ColourWhite, ColourBlack);
+constexpr std::uint8_t Letter = CellAttribute(ColourDarkGrey, ColourBlack);
+constexpr std::uint8_t Melt = CellAttribute(ColourDarkGrey, ColourRed);
+constexpr std::uint8_t Drop = CellAttribute(ColourRed, ColourBlack);
+
 struct CellLook {
     char letter;
     std::uint8_t character;
@@ -45,9 +52,9 @@ struct CellLook {
 };
 
 constexpr CellLook Legend[] = {
-    {' ', 0x20, 0x0F}, {'#', 0xDB, 0x08}, {'^', 0xDF, 0x08}, {'_', 0xDC, 0x08},
-    {'[', 0xDD, 0x08}, {']', 0xDE, 0x08}, {'m', 0xDF, 0x48}, {'R', 0xDB, 0x04},
-    {'v', 0xDF, 0x04}, {'o', 0xDC, 0x04},
+    {' ', 0x20, Blank},      {'#', 0xDB, Letter}, {'^', 0xDF, Letter}, {'_', 0xDC, Letter},
+    {'[', 0xDD, Letter},     {']', 0xDE, Letter}, {'m', 0xDF, Melt},   {'R', 0xDB, Drop},
+    {'v', 0xDF, Drop},       {'o', 0xDC, Drop},
 };
 
 constexpr CellLook LookOf(char letter) {

@@ -16,10 +16,10 @@ std::string LogFileName;
 const char* const BatchCommandsHelp =
     "\n"
     "Commands (no terminal needed; UTF-8 text or JSON Lines on standard output):\n"
-    "  items [N]               N random items, one a line (default 1, at most 1000000)\n"
-    "  weapons [N]             N intelligent weapon sheets, an empty line between them\n"
-    "  count LEVEL             how many magic items a PC of LEVEL (1 to 20) owns\n"
-    "  hoard LEVEL             that count, then that many items\n";
+    "  items [N]             N random items, one a line (default 1, at most 1000000)\n"
+    "  weapons [N]           N intelligent weapon sheets, an empty line between them\n"
+    "  count LEVEL           how many magic items a PC of LEVEL (1 to 20) owns\n"
+    "  hoard LEVEL           that count, then that many items\n";
 
 namespace {
 

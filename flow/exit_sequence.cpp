@@ -3,11 +3,11 @@
 #include "screen/screen.h"
 
 void ExitSequence() {
-    SetColours(15, 0);
+    SetColours(ColourWhite, ColourBlack);
     ClearScreen();
     // The farewell has no second line on this platform: there is nothing to announce
     // before the prompt comes back.
-    TypeText(1, 3, "Initiating DOS prompt sequence.....", 15, 0, 130, 1000);
+    TypeText(1, 3, "Initiating DOS prompt sequence.....", ColourWhite, ColourBlack, 130, 1000);
     EndLine();
     ShowCursor();
     Halt(0);

@@ -1,6 +1,7 @@
 #include "flow/level_roll.h"
 
 #include "flow/program_state.h"
+#include "items/roll_watch.h"
 #include "screen/continue_mark.h"
 #include "screen/random_source.h"
 #include "screen/screen.h"
@@ -14,8 +15,10 @@ int LevelRow(int level) { return level % 2 == 1 ? 14 : 15; }
 
 }  // namespace
 
+bool LevelRollSucceeds(int level) { return RandomBelow(100) + 1 <= 10 * level; }
+
 void LevelPickerPass() {
-    SetColours(15, 0);
+    SetColours(ColourWhite, ColourBlack);
     MoveCursor(27, 12);
     PutText("Please Select your Level:");
     EndLine();
@@ -27,7 +30,7 @@ void LevelPickerPass() {
     EndLine();
     DrawFooter();
 
-    SetColours(15, 4);
+    SetColours(ColourWhite, ColourRed);
     MoveCursor(LevelColumn(Level), LevelRow(Level));
     Text label = MakeText(" ");
     AppendNumber(label, Level);
@@ -36,37 +39,36 @@ void LevelPickerPass() {
     EndLine();
 
     LastKey = ReadKeyCode();
-    if (LastKey == 72) Level = Level == 1 ? 20 : Level - 1;
-    if (LastKey == 80) Level = Level == 20 ? 1 : Level + 1;
-    if (LastKey == 75 && Level > 2) Level -= 2;
-    if (LastKey == 77 && Level < 19) Level += 2;
+    if (LastKey == KeyCodeUp) Level = Level == 1 ? 20 : Level - 1;
+    if (LastKey == KeyCodeDown) Level = Level == 20 ? 1 : Level + 1;
+    if (LastKey == KeyCodeLeft && Level > 2) Level -= 2;
+    if (LastKey == KeyCodeRight && Level < 19) Level += 2;
 }
 
 void RollItemCount() {
     ItemCount = 0;
-    SetColours(15, 0);
+    SetColours(ColourWhite, ColourBlack);
     for (int i = 1; i <= Level; ++i) {
-        int chance = 10 * i;
-        int roll = RandomBelow(100) + 1;
-        if (roll <= chance) ++ItemCount;
+        if (LevelRollSucceeds(i)) ++ItemCount;
 
-        SetColours(12, Background);
+        SetColours(ColourLightRed, Background);
         MoveCursor(30, 13);
         PutText("Calculating Eldri Items");
         EndLine();
-        SetColours(12, Background);
+        SetColours(ColourLightRed, Background);
         MoveCursor(30, 14);
         PutText("    for Level ");
         PutNumber(Level);
         PutText(" PC");
         EndLine();
-        SetColours(15, 0);
+        SetColours(ColourWhite, ColourBlack);
         MoveCursor(32, 16);
         PutText("# of Eldri Items: ");
         PutNumber(ItemCount);
         EndLine();
         Pause(200);
     }
+    if (WatchItemCount != nullptr) WatchItemCount(Level, ItemCount);
     MoveCursor(28, 18);
     PutText("Your PC has ");
     PutNumber(ItemCount);

@@ -5,5 +5,7 @@ extern int ItemCount;
 
 // Draws the level grid once, reads one key into LastKey and moves Level by it.
 void LevelPickerPass();
+// The percentile roll for one level up to the chosen one: a chance of 10 x level per cent.
+bool LevelRollSucceeds(int level);
 // One percentile roll per level up to Level, the count shown as it grows, then a key.
 void RollItemCount();

@@ -20,11 +20,11 @@ constexpr const char* MenuTexts[4] = {
 void RunMenuEntry(int entry) {
     switch (entry) {
         case 1:
-            RestoreScreen(2050);
+            RestoreScreen(RowsTo13Column65);
             do {
                 LevelPickerPass();
-            } while (LastKey != 13);
-            RestoreScreen(2400);
+            } while (LastKey != KeyCodeEnter);
+            RestoreScreen(RowsTo15);
             RollItemCount();
             EraseContinueMark();
             break;
@@ -41,9 +41,9 @@ void MainLoop() {
         DrawMenu(MenuColumn, 12, MenuTexts, 4, MenuChoice);
         LastKey = ReadKeyCode();
         MenuChoice = MovedChoice(MenuChoice, 4, LastKey);
-        if (LastKey != 13) continue;
+        if (LastKey != KeyCodeEnter) continue;
         RunMenuEntry(MenuChoice);
-        RestoreScreen(3000);
+        RestoreScreen(RowsTo19Column60);
         if (MenuChoice == 4) return;
     }
 }

@@ -1,15 +1,17 @@
 #include "flow/program.h"
 #include "flow/program_state.h"
 #include "flow/seed.h"
+#include "items/roll_watch.h"
 #include "screen/run_error.h"
 #include "screen/screen.h"
 
 void StartUp() {
     SeedRandomSource();
+    if (WatchSessionStart != nullptr) WatchSessionStart();
     SetStateDefaults();
     HideCursor();
     ClearScreen();
-    RestoreScreen(4000);
+    RestoreScreen(TitleScreen);
     DrawFooter();
 }
 

@@ -4,6 +4,7 @@
 
 #include "items/item_output.h"
 #include "items/item_roll.h"
+#include "items/roll_watch.h"
 #include "screen/continue_mark.h"
 #include "screen/edit_field.h"
 #include "screen/screen.h"
@@ -18,22 +19,23 @@ int AskHowMany(int column, std::string_view promptText) {
     int fieldColumn = column + static_cast<int>(bracket == std::string_view::npos
                                                      ? promptText.size()
                                                      : bracket + 1);
-    RestoreScreen(2600);
-    TypeText(column, 15, promptText, 15, 0, 40, 0);
-    SetColours(4, 0);
+    RestoreScreen(RowsTo17Column20);
+    TypeText(column, 15, promptText, ColourWhite, ColourBlack, 40, 0);
+    SetColours(ColourRed, ColourBlack);
     ShowCursor();
     Text digits = EditField(fieldColumn, 15, 2, EditDigits);
     int count = 0;
     for (int i = 0; i < digits.length; ++i) count = count * 10 + (digits.chars[i] - '0');
     HideCursor();
-    RestoreScreen(2800);
+    RestoreScreen(RowsTo18Column40);
     return count;
 }
 
 void GenerateOneItem() {
-    RestoreScreen(3000);
+    RestoreScreen(RowsTo19Column60);
     RollItem();
-    SetColours(15, 0);
+    if (WatchItem != nullptr) WatchItem();
+    SetColours(ColourWhite, ColourBlack);
     switch (OutputChoice) {
         case OutputToScreen:
             MoveCursor(18, 15);
@@ -41,7 +43,7 @@ void GenerateOneItem() {
             PutNumber(ItemNumber);
             PutText(": ");
             EndLine();
-            TypeText(29, 15, TextView(ItemText), 4, 0, 20, 0);
+            TypeText(29, 15, TextView(ItemText), ColourRed, ColourBlack, 20, 0);
             WaitAtContinueMark();
             break;
         case OutputToFile:

@@ -22,10 +22,10 @@ constexpr const char* OutputMenuTexts[3] = {
 };
 
 void AskFileNameAndCreate() {
-    RestoreScreen(3200);
-    TypeText(26, 15, "FileName : [        ]", 15, 0, 40, 0);
+    RestoreScreen(RowsTo20);
+    TypeText(26, 15, "FileName : [        ]", ColourWhite, ColourBlack, 40, 0);
     ShowCursor();
-    SetColours(4, Background);
+    SetColours(ColourRed, Background);
     Text name = EditField(38, 15, 8, EditName);
     if (name.length == 0) name = MakeText("itemlist");
     OutputFileName = name;
@@ -39,8 +39,8 @@ void AskFileNameAndCreate() {
 }
 
 void AskForPrinter() {
-    RestoreScreen(3200);
-    TypeText(16, 15, "Press enter when your printer is ready for use.", 4, 0, 50, 700);
+    RestoreScreen(RowsTo20);
+    TypeText(16, 15, "Press enter when your printer is ready for use.", ColourRed, ColourBlack, 50, 700);
     LastKey = ReadChar();
     OutputInUse = OutputToPrinter;
 }
@@ -49,14 +49,14 @@ void AskForPrinter() {
 
 void ChooseOutput() {
     do {
-        SetColours(15, 0);
+        SetColours(ColourWhite, ColourBlack);
         MoveCursor(15, 14);
         PutText("How would you like to view your list of items ?");
         EndLine();
         DrawMenu(OutputMenuColumn, 16, OutputMenuTexts, 3, OutputChoice);
         LastKey = ReadKeyCode();
         OutputChoice = static_cast<OutputDestination>(MovedChoice(OutputChoice, 3, LastKey));
-    } while (LastKey != 13);
+    } while (LastKey != KeyCodeEnter);
 }
 
 void OpenOutput() {

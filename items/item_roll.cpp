@@ -4,6 +4,7 @@
 #include "items/table_names.h"
 #include "screen/random_source.h"
 
+int TableRoll = 0;
 int TableNumber = 0;
 Text TableFileName;
 Text ModifierA;
@@ -54,7 +55,8 @@ Text ChooseModifier(int roll) {
 }
 
 void RollItem() {
-    TableNumber = ChooseTable(RollD100());
+    TableRoll = RollD100();
+    TableNumber = ChooseTable(TableRoll);
     RollItemFromTable(TableNumber);
 }
 

@@ -3,6 +3,8 @@
 
 #include "screen/text.h"
 
+// The d100 that chose the table, 0 when the table was chosen otherwise (a weapon's).
+extern int TableRoll;
 extern int TableNumber;
 extern Text TableFileName;
 extern Text ModifierA;      // bonus suffix for armour (table 23)

@@ -2,6 +2,7 @@
 
 #include "items/generation_run.h"
 #include "items/item_output.h"
+#include "items/roll_watch.h"
 #include "items/weapon_roll.h"
 #include "items/weapon_sheet.h"
 #include "screen/continue_mark.h"
@@ -26,24 +27,34 @@ int FittingPart(const Text& text, int from, int width) {
     return width;
 }
 
+// A sheet too long for rows 15 to 23 goes on below the banner once the game master has
+// read what is there: nothing of it is ever dropped.
+int NextSheetPage() {
+    WaitAtContinueMark();
+    RestoreScreen(RowsTo23);
+    return FirstSheetRow;
+}
+
 // Types one sheet below the banner: labels at once, values letter by letter, a value too
 // long for its row carried on below its own start.
 void ShowSheet() {
     int row = FirstSheetRow;
-    for (int i = 0; i < SheetLineCount && row <= LastSheetRow; ++i) {
+    for (int i = 0; i < SheetLineCount; ++i) {
         const SheetLine& line = SheetLines[i];
-        SetColours(15, 0);
+        if (row > LastSheetRow) row = NextSheetPage();
+        SetColours(ColourWhite, ColourBlack);
         MoveCursor(SheetColumn, row);
         PutText(line.label);
         int column = SheetColumn + line.label.length;
         int charDelay = i == 0 ? 20 : 10;
         int from = 0;
-        while (from < line.value.length && row <= LastSheetRow) {
-            int end = row == LastSheetRow ? LastRowEnd : 80;
+        while (from < line.value.length) {
+            if (row > LastSheetRow) row = NextSheetPage();
+            int end = row == LastSheetRow ? LastRowEnd : ScreenColumns;
             int length = FittingPart(line.value, from, end - column + 1);
             TypeText(column, row, TextView(line.value).substr(static_cast<std::size_t>(from),
                                                               static_cast<std::size_t>(length)),
-                     4, 0, charDelay, 0);
+                     ColourRed, ColourBlack, charDelay, 0);
             from += length;
             while (from < line.value.length && line.value.chars[from] == ' ') ++from;
             ++row;
@@ -54,10 +65,11 @@ void ShowSheet() {
 
 void GenerateOneWeapon() {
     // Rows 1 to 23: the sheet reaches below the stretch an item clears; the footer stays.
-    RestoreScreen(23 * 160);
+    RestoreScreen(RowsTo23);
     RollIntelligentWeapon();
     BuildWeaponSheet(ItemNumber);
-    SetColours(15, 0);
+    if (WatchWeapon != nullptr) WatchWeapon();
+    SetColours(ColourWhite, ColourBlack);
     if (OutputChoice == OutputToScreen) {
         ShowSheet();
         WaitAtContinueMark();
@@ -71,4 +83,7 @@ void GenerateOneWeapon() {
 
 void IntelligentWeaponRun() {
     RunGenerator(AskHowMany(20, "Number of Weapons to Generate: [  ]"), GenerateOneWeapon);
+    // The main loop's restore stops at column 60 of row 19, short of a sheet's last rows:
+    // give all of them back, so that between entries only the banner, footer and menu show.
+    RestoreScreen(RowsTo23);
 }

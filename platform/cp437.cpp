@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace {
 
 // 0x00 shows as a space, 0x01-0x1F and 0x7F as the PC's glyphs for them.
@@ -66,21 +68,7 @@ struct GlyphTable {
 constexpr GlyphTable BuildGlyphs() {
     GlyphTable table{};
     for (int c = 0; c < 256; ++c) {
-        char32_t u = Unicode[c];
-        auto& out = table.bytes[c];
-        if (u < 0x80) {
-            out[0] = static_cast<char>(u);
-            table.length[c] = 1;
-        } else if (u < 0x800) {
-            out[0] = static_cast<char>(0xC0 | (u >> 6));
-            out[1] = static_cast<char>(0x80 | (u & 0x3F));
-            table.length[c] = 2;
-        } else {
-            out[0] = static_cast<char>(0xE0 | (u >> 12));
-            out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out[2] = static_cast<char>(0x80 | (u & 0x3F));
-            table.length[c] = 3;
-        }
+        table.length[c] = static_cast<std::uint8_t>(EncodeUtf8(Unicode[c], table.bytes[c]));
         table.ascii[c] = AsciiStandIn(c);
     }
     return table;

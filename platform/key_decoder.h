@@ -5,18 +5,24 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/utf8.h"
 
 // Besides the keys of platform.h, the decoder reports the terminal's suspend key.
 constexpr int KeySuspend = -3;
 
 struct KeyDecoder {
-    enum Mode : std::uint8_t { Ground, Escape, Csi, Ss3, Utf8, Swallow };
+    // Swallow: the rest of a modified SS3 key. TerminalString: the payload of an OSC, DCS,
+    // APC, PM or SOS string the terminal sends; StringEscape: an Esc inside one, which may
+    // begin its terminator. MouseReport: the three bytes after ESC [ M.
+    enum Mode : std::uint8_t {
+        Ground, Escape, Csi, Ss3, Utf8, Swallow, TerminalString, StringEscape, MouseReport
+    };
     Mode mode = Ground;
     char parameters[16] = {};  // parameter and intermediate bytes of a CSI sequence
     int parameterCount = 0;
     bool overlong = false;     // more parameter bytes than kept: not a key of ours
-    char32_t codePoint = 0;    // UTF-8 character being put together
-    int continuationBytes = 0;
+    Utf8Decoder utf8;          // a UTF-8 character being put together
+    int mouseBytesLeft = 0;
 };
 
 // Room for what one byte can give: a byte that breaks off a sequence gives the sequence's

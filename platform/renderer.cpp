@@ -18,10 +18,10 @@ void AppendNumber(std::string& out, int number) {
     out.append(digits, static_cast<std::size_t>(n));
 }
 
-// Only the parts of the attribute that changed, in one SGR sequence.
-void SetAttribute(Renderer& r, int attribute, std::string& out) {
-    if (attribute == r.terminalAttribute) return;
-    int old = r.terminalAttribute;
+// Only the parts of the attribute that changed, in one SGR sequence; `old` is -1 where the
+// terminal's state is not known.
+void AppendAttributeChange(int old, int attribute, std::string& out) {
+    if (attribute == old) return;
     out += "\x1b[";
     bool first = true;
     auto part = [&](int code) {
@@ -31,7 +31,6 @@ void SetAttribute(Renderer& r, int attribute, std::string& out) {
     };
     if (old < 0) {
         part(0);
-        old = 0x07;  // what SGR 0 leaves, as far as the parts below are concerned
         part(ForegroundSgr[attribute & 15]);
         part(BackgroundSgr[(attribute >> 4) & 7]);
         if (attribute & 0x80) part(5);
@@ -41,16 +40,23 @@ void SetAttribute(Renderer& r, int attribute, std::string& out) {
         if ((attribute & 0x80) != (old & 0x80)) part(attribute & 0x80 ? 5 : 25);
     }
     out += 'm';
+}
+
+void SetAttribute(Renderer& r, int attribute, std::string& out) {
+    AppendAttributeChange(r.terminalAttribute, attribute, out);
     r.terminalAttribute = attribute;
+}
+
+void AppendForwardMove(int steps, std::string& out) {
+    out += "\x1b[";
+    if (steps > 1) AppendNumber(out, steps);
+    out += 'C';
 }
 
 void MoveTo(Renderer& r, int column, int row, std::string& out) {
     if (column == r.terminalColumn && row == r.terminalRow) return;
     if (row == r.terminalRow && column > r.terminalColumn && r.terminalColumn > 0) {
-        int steps = column - r.terminalColumn;
-        out += "\x1b[";
-        if (steps > 1) AppendNumber(out, steps);
-        out += 'C';
+        AppendForwardMove(column - r.terminalColumn, out);
     } else {
         out += "\x1b[";
         AppendNumber(out, row);
@@ -72,6 +78,35 @@ void SetShape(Renderer& r, CursorShape shape, std::string& out) {
         out += shape == CursorNormal ? "\x1b[?25h\x1b[3 q" : "\x1b[?25h\x1b[1 q";
     }
     r.terminalShape = shape;
+}
+
+// Sends the cell at `at` as it is, in its colours.
+void SendCell(Renderer& r, const std::uint8_t* screen, int at, std::string& out) {
+    SetAttribute(r, screen[at + 1], out);
+    std::string_view glyph = GlyphFor(screen[at], r.utf8);
+    out.append(glyph.data(), glyph.size());
+}
+
+// The terminal's cursor stands left of `column` on the same row, with unchanged cells in
+// between: true where sending those cells again costs fewer bytes than moving over them,
+// the colours that either way leaves for the cell at `column` counted in.
+bool ResendIsShorter(const Renderer& r, const std::uint8_t* screen, int row, int column) {
+    int rowStart = (row - 1) * ScreenColumns * 2;
+    int nextAttribute = screen[rowStart + (column - 1) * 2 + 1];
+    std::string move;
+    AppendForwardMove(column - r.terminalColumn, move);
+    AppendAttributeChange(r.terminalAttribute, nextAttribute, move);
+    std::string resend;
+    int attribute = r.terminalAttribute;
+    for (int c = r.terminalColumn; c < column; ++c) {
+        int at = rowStart + (c - 1) * 2;
+        AppendAttributeChange(attribute, screen[at + 1], resend);
+        attribute = screen[at + 1];
+        resend += GlyphFor(screen[at], r.utf8);
+        if (resend.size() >= move.size()) return false;
+    }
+    AppendAttributeChange(attribute, nextAttribute, resend);
+    return resend.size() < move.size();
 }
 
 }  // namespace
@@ -100,10 +135,16 @@ void RenderScreen(Renderer& r, const std::uint8_t* screen, int cursorColumn, int
             if (!repaint && screen[at] == r.shadow[at] && screen[at + 1] == r.shadow[at + 1]) {
                 continue;
             }
+            if (row == r.terminalRow && r.terminalColumn > 0 && r.terminalColumn < column &&
+                ResendIsShorter(r, screen, row, column)) {
+                // A short run of unchanged cells: sent again, cheaper than a move over it.
+                for (int c = r.terminalColumn; c < column; ++c) {
+                    SendCell(r, screen, at - (column - c) * 2, out);
+                }
+                r.terminalColumn = column;
+            }
             MoveTo(r, column, row, out);
-            SetAttribute(r, screen[at + 1], out);
-            std::string_view glyph = GlyphFor(screen[at], r.utf8);
-            out.append(glyph.data(), glyph.size());
+            SendCell(r, screen, at, out);
             r.shadow[at] = screen[at];
             r.shadow[at + 1] = screen[at + 1];
             // With autowrap off the cursor stays on the last column.

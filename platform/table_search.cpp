@@ -3,6 +3,11 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +21,36 @@ namespace {
 std::vector<std::string> CommandLineFolders;
 std::string LastFound;
 
-// A colon-separated list, empty entries dropped: an empty entry meaning "here" would put
-// the current folder ahead of where it belongs.
-void AppendFolderList(const char* list, const char* suffix, bool absoluteOnly,
+// The note for a table found nowhere, made when the search fails and only written later,
+// perhaps from a signal handler, which must not build it.
+// Its length is stored last, so a handler never sees a note half made.
+char MissingNote[1024];
+volatile std::sig_atomic_t MissingNoteLength = 0;
+
+void MakeMissingNote(const char* name, const std::vector<std::string>& folders) {
+    std::string note = std::string("magicitems: ") + name + " is in none of the table folders:";
+    std::vector<std::string> named;
+    for (const std::string& folder : folders) {
+        if (std::find(named.begin(), named.end(), folder) != named.end()) continue;
+        note += named.empty() ? " " : ", ";
+        note += folder == "." ? "the current folder" : folder;
+        named.push_back(folder);
+    }
+    note += "\n";
+    if (note.size() > sizeof MissingNote) note = note.substr(0, sizeof MissingNote - 4) + "...\n";
+    note.copy(MissingNote, note.size());
+    std::atomic_signal_fence(std::memory_order_release);
+    MissingNoteLength = static_cast<std::sig_atomic_t>(note.size());
+}
+
+std::string JoinPath(const std::string& folder, const char* name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// A colon-separated list, each entry with `subfolder` added unless it is empty. Empty
+// entries are dropped: one meaning "here" would put the current folder out of its place.
+void AppendFolderList(const char* list, const char* subfolder, bool absoluteOnly,
                       std::vector<std::string>& folders) {
     if (list == nullptr) return;
     const char* start = list;
@@ -28,7 +60,8 @@ void AppendFolderList(const char* list, const char* suffix, bool absoluteOnly,
         // XDG asks for relative entries to be ignored; ours may be relative to the
         // current folder, as a game master would type them.
         if (length > 0 && (!absoluteOnly || start[0] == '/')) {
-            folders.push_back(std::string(start, length) + suffix);
+            std::string folder(start, length);
+            folders.push_back(*subfolder != '\0' ? JoinPath(folder, subfolder) : folder);
         }
         if (end == nullptr) break;
         start = end + 1;
@@ -38,11 +71,6 @@ void AppendFolderList(const char* list, const char* suffix, bool absoluteOnly,
 const char* NonEmptyEnvironment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-std::string JoinPath(const std::string& folder, const char* name) {
-    if (!folder.empty() && folder.back() == '/') return folder + name;
-    return folder + "/" + name;
 }
 
 // The file as it is named in the folder: the exact name if it is there, else the first
@@ -83,7 +111,7 @@ std::vector<std::string> TableSearchFolders() {
     }
     const char* dataDirs = NonEmptyEnvironment("XDG_DATA_DIRS");
     AppendFolderList(dataDirs != nullptr ? dataDirs : "/usr/local/share:/usr/share",
-                     "/magicitems", true, folders);
+                     "magicitems", true, folders);
     folders.emplace_back(InstalledTablesFolder());
     return folders;
 }
@@ -94,16 +122,30 @@ std::string FindTableFile(const char* name) {
         LastFound = name;
         return LastFound;
     }
-    for (const std::string& folder : TableSearchFolders()) {
+    std::vector<std::string> folders = TableSearchFolders();
+    for (const std::string& folder : folders) {
         std::string path = NameInFolder(folder, name);
         if (!path.empty()) {
             LastFound = path;
-            break;
+            MissingNoteLength = 0;
+            return LastFound;
         }
     }
+    MakeMissingNote(name, folders);
     return LastFound;
 }
 
 const char* LastTablePath() { return LastFound.c_str(); }
+
+void WriteMissingTableNote(int fd) {
+    std::size_t length = static_cast<std::size_t>(MissingNoteLength);
+    std::atomic_signal_fence(std::memory_order_acquire);
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(fd, MissingNote + done, length - done);
+        if (n <= 0) return;  // nothing more can be done on the way out
+        done += static_cast<std::size_t>(n);
+    }
+}
 
 const char* InstalledTablesFolder() { return MAGICITEMS_INSTALLED_TABLES; }

@@ -29,5 +29,11 @@ std::string FindTableFile(const char* name);
 // anything that wants to tell where an item came from.
 const char* LastTablePath();
 
+// When the table last asked for was found nowhere, writes to `fd` one line that names it
+// and the folders looked in; else writes nothing. The program's screen shows only the
+// run-time error number, so this is said on the way out, after the terminal is restored.
+// Only write() is called, so a signal handler may call it.
+void WriteMissingTableNote(int fd);
+
 // The installation's own table folder, compiled in.
 const char* InstalledTablesFolder();

@@ -12,11 +12,45 @@
 #include <string>
 
 #include "platform/table_search.h"
+#include "platform/unix_terminal.h"
+#include "platform/write_all.h"
 
 namespace {
 
 // The printer as opened at start-up: a handle, or the error of the failed opening.
 int PrinterHandle = -1;
+
+// How much is left to read of each open table: no more than the file held when it was
+// opened, so a file that grows as it is read still ends.
+struct ReadLimit {
+    int handle = -1;
+    off_t left = 0;
+};
+ReadLimit ReadLimits[8];
+
+ReadLimit* LimitFor(int handle) {
+    for (ReadLimit& limit : ReadLimits) {
+        if (limit.handle == handle) return &limit;
+    }
+    return nullptr;
+}
+
+// Opens a file that must be a plain file. Opened without blocking, so that a FIFO, a
+// device or a socket under the name cannot hold the program where Ctrl-C does not reach
+// it, and checked with fstat() before any byte is read or written.
+int OpenPlainFile(const std::string& path, int flags, FileHandle* handle, struct stat* info) {
+    int fd;
+    do {
+        fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+        close(fd);
+        return EISDIR;  // anything but a plain file is refused as a folder is: error 5
+    }
+    *handle = fd;
+    return 0;
+}
 
 // The name as it stands in the current directory: the PC compares names without regard
 // to case, so table28.dat must find Table28.dat and ABC.eld must find abc.eld.
@@ -34,20 +68,6 @@ std::string NameOnDisk(const char* name) {
     }
     closedir(directory);
     return found;
-}
-
-int WriteAll(int fd, const std::uint8_t* bytes, int size, int* written) {
-    *written = 0;
-    while (*written < size) {
-        ssize_t n = write(fd, bytes + *written, static_cast<std::size_t>(size - *written));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return ENOSPC;
-        *written += static_cast<int>(n);
-    }
-    return 0;
 }
 
 }  // namespace
@@ -94,21 +114,27 @@ int ErrorNumberForPrinter(int error) {
 int UnixOpenForReading(const char* name, FileHandle* handle) {
     // Only tables are read; one found nowhere is opened as named, to fail as it always has.
     std::string path = FindTableFile(name);
-    if (path.empty()) path = name;
-    int fd;
-    do {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return ErrorNumberForOpen(errno);
-    *handle = fd;
+    if (path.empty()) path = NameOnDisk(name);
+    ReadLimit* limit = LimitFor(-1);
+    if (limit == nullptr) return 4;
+    struct stat info;
+    int error = OpenPlainFile(path, O_RDONLY, handle, &info);
+    if (error != 0) return ErrorNumberForOpen(error);
+    limit->handle = *handle;
+    limit->left = info.st_size;
     return 0;
 }
 
 int UnixReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
+    ReadLimit* limit = LimitFor(handle);
+    if (limit != nullptr && limit->left < size) size = static_cast<int>(limit->left);
+    *got = 0;
+    if (size <= 0) return 0;
     for (;;) {
         ssize_t n = read(handle, buffer, static_cast<std::size_t>(size));
         if (n >= 0) {
             *got = static_cast<int>(n);
+            if (limit != nullptr) limit->left -= n;
             return 0;
         }
         if (errno != EINTR) return ErrorNumberForRead(errno);
@@ -116,25 +142,31 @@ int UnixReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
 }
 
 int UnixCloseFile(FileHandle handle) {
+    if (ReadLimit* limit = LimitFor(handle)) *limit = ReadLimit{};
     if (close(handle) != 0 && errno != EINTR) return errno == EIO ? 160 : 6;
     return 0;
 }
 
 int UnixCreateForWriting(const char* name, FileHandle* handle) {
     std::string path = NameOnDisk(name);
-    int fd;
-    do {
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return ErrorNumberForOpen(errno);
-    *handle = fd;
+    // Never through a symbolic link: it could point anywhere outside the current folder.
+    // The file is emptied only once it is known to be a plain file.
+    struct stat info;
+    int error = OpenPlainFile(path, O_WRONLY | O_CREAT | O_NOFOLLOW, handle, &info);
+    if (error == ELOOP) return 5;
+    if (error != 0) return ErrorNumberForOpen(error);
+    if (ftruncate(*handle, 0) != 0) {
+        error = errno;
+        close(*handle);
+        return ErrorNumberForWrite(error);
+    }
     return 0;
 }
 
 int UnixWriteLine(FileHandle handle, const std::uint8_t* bytes, int size) {
     off_t before = lseek(handle, 0, SEEK_CUR);
-    int written = 0;
-    int error = WriteAll(handle, bytes, size, &written);
+    std::size_t written = 0;
+    int error = WriteAll(handle, bytes, static_cast<std::size_t>(size), &written);
     if (error == 0) return 0;
     // Never leave half an item in the file: cut it back to the last whole line.
     if (written > 0 && before >= 0 && ftruncate(handle, before) == 0) {
@@ -149,19 +181,17 @@ void UnixOpenPrinter() {
         path = access("/dev/usb/lp0", F_OK) == 0 ? "/dev/usb/lp0" : "/dev/lp0";
     }
     // Never created, and never waited for: a FIFO with no reader is a printer not ready.
-    int fd = open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        PrinterHandle = -1;
-        return;
-    }
-    // Once open, a slow printer may take its time over a line.
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    PrinterHandle = fd;
+    // It stays without blocking, so that a printer that does not take a line is waited
+    // for together with the keyboard.
+    PrinterHandle = open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 int UnixWritePrinter(const std::uint8_t* bytes, int size) {
     if (PrinterHandle < 0) return 152;
-    int written = 0;
-    return ErrorNumberForPrinter(WriteAll(PrinterHandle, bytes, size, &written));
+    int error = WriteAll(PrinterHandle, bytes, static_cast<std::size_t>(size), nullptr,
+                         WaitForRoomOrBreak);
+    // Ctrl-C while the printer would not take the line: the line is given up, and the
+    // program stops at its next look for Ctrl-C.
+    if (error == ECANCELED) return 0;
+    return ErrorNumberForPrinter(error);
 }

@@ -55,6 +55,7 @@
     const width = Math.max(4, Math.floor(Math.min(box.width / Columns, room / Rows / 2)));
     element.style.setProperty("--cw", `${width}px`);
     element.style.setProperty("--ch", `${width * 2}px`);
+    element.dataset.fittedWidth = String(window.innerWidth);
     placeCursor();
   }
 

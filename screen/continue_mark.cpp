@@ -3,7 +3,7 @@
 #include "screen/screen.h"
 
 void WaitAtContinueMark() {
-    TypeText(75, 23, "<CR>", 15, 0, 30, 0);
+    TypeText(75, 23, "<CR>", ColourWhite, ColourBlack, 30, 0);
     LastKey = ReadChar();
 }
 

@@ -34,12 +34,12 @@ Text EditField(int column, int row, int width, AcceptedCharacters accepted) {
         MoveCursor(column + caret, row);
 
         int ch = ReadChar();
-        if (ch == 13) return buffer;
-        if (buffer.length == width && ch != 8 && ch != 0) {
+        if (ch == KeyCodeEnter) return buffer;
+        if (buffer.length == width && ch != KeyCodeBackspace && ch != 0) {
             Beep();
             continue;
         }
-        if (ch == 8) {
+        if (ch == KeyCodeBackspace) {
             if (caret > 0) {
                 RemoveAt(buffer, caret - 1);
                 --caret;
@@ -49,11 +49,11 @@ Text EditField(int column, int row, int width, AcceptedCharacters accepted) {
             ++caret;
         } else if (ch == 0) {
             switch (ReadChar()) {
-                case 75: if (caret > 0) --caret; break;
-                case 77: if (caret < buffer.length) ++caret; break;
-                case 83: if (caret < buffer.length) RemoveAt(buffer, caret); break;
-                case 71: caret = 0; break;
-                case 79: caret = buffer.length; break;
+                case KeyCodeLeft: if (caret > 0) --caret; break;
+                case KeyCodeRight: if (caret < buffer.length) ++caret; break;
+                case KeyCodeDel: if (caret < buffer.length) RemoveAt(buffer, caret); break;
+                case KeyCodeHome: caret = 0; break;
+                case KeyCodeEnd: caret = buffer.length; break;
                 default: break;
             }
         }

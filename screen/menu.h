@@ -5,5 +5,5 @@
 // Writes every entry in white on black, then the entry `choice` (1 to count) again in
 // white on red, each followed by a line end.
 void DrawMenu(int column, int firstRow, const char* const* texts, int count, int choice);
-// Up (72) and Down (80) move the choice with wrap-around; other keys leave it.
+// Up and Down move the choice with wrap-around; other keys leave it.
 int MovedChoice(int choice, int count, int key);

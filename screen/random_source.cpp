@@ -1,6 +1,9 @@
 #include "screen/random_source.h"
 
 std::uint32_t RandomSeed = 0;
+bool RecordingDraws = false;
+RecordedDraw RecordedDraws[MostRecordedDraws];
+int RecordedDrawCount = 0;
 
 void SeedFromTimeOfDay(int hour, int minute, int second, int hundredths) {
     std::uint32_t low = static_cast<std::uint32_t>(hour * 256 + minute) & 0xFFFFu;
@@ -11,5 +14,10 @@ void SeedFromTimeOfDay(int hour, int minute, int second, int hundredths) {
 int RandomBelow(int n) {
     RandomSeed = RandomSeed * 134775813u + 1u;
     if (n <= 0) return 0;
-    return static_cast<int>((RandomSeed >> 16) % static_cast<std::uint32_t>(n));
+    int result = static_cast<int>((RandomSeed >> 16) % static_cast<std::uint32_t>(n));
+    if (RecordingDraws) {
+        if (RecordedDrawCount < MostRecordedDraws) RecordedDraws[RecordedDrawCount] = {n, result};
+        ++RecordedDrawCount;
+    }
+    return result;
 }

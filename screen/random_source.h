@@ -10,3 +10,15 @@ extern std::uint32_t RandomSeed;
 void SeedFromTimeOfDay(int hour, int minute, int second, int hundredths);
 // An integer from 0 to n - 1.
 int RandomBelow(int n);
+
+// Every draw as it is made, for a trace or a log of how a roll came about. Off unless
+// someone asks: recording never changes a draw.
+struct RecordedDraw {
+    int range;   // the n of RandomBelow(n)
+    int result;  // 0 to n - 1
+};
+constexpr int MostRecordedDraws = 256;
+extern bool RecordingDraws;
+extern RecordedDraw RecordedDraws[MostRecordedDraws];
+// Draws made since the count was last set to 0; only the first MostRecordedDraws are kept.
+extern int RecordedDrawCount;

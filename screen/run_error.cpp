@@ -8,20 +8,26 @@
 
 namespace {
 
-// Every module that does input or output, numbered once and for good: a location in an
-// error message must mean the same thing in every build.
 struct ModuleEntry {
     const char* file;
-    int number;
+    ErrorModule number;
 };
 constexpr ModuleEntry ModuleNumbers[] = {
-    {"text_screen.cpp", 0x0001},     {"keyboard.cpp", 0x0002},
-    {"typewriter.cpp", 0x0003},      {"edit_field.cpp", 0x0004},
-    {"main_menu.cpp", 0x0005},       {"level_roll.cpp", 0x0006},
-    {"item_tables.cpp", 0x0007},     {"item_roll.cpp", 0x0008},
-    {"generation_run.cpp", 0x0009},  {"item_output.cpp", 0x000A},
-    {"weapon_roll.cpp", 0x000B},     {"weapon_run.cpp", 0x000C},
-    {"start_up.cpp", 0x000D},        {"exit_sequence.cpp", 0x000E},
+    {"text_screen.cpp", ModuleTextScreen},
+    {"keyboard.cpp", ModuleKeyboard},
+    {"typewriter.cpp", ModuleTypewriter},
+    {"edit_field.cpp", ModuleEditField},
+    {"main_menu.cpp", ModuleMainMenu},
+    {"level_roll.cpp", ModuleLevelRoll},
+    {"item_tables.cpp", ModuleItemTables},
+    {"item_roll.cpp", ModuleItemRoll},
+    {"generation_run.cpp", ModuleGenerationRun},
+    {"item_output.cpp", ModuleItemOutput},
+    {"weapon_roll.cpp", ModuleWeaponRoll},
+    {"weapon_run.cpp", ModuleWeaponRun},
+    {"start_up.cpp", ModuleStartUp},
+    {"exit_sequence.cpp", ModuleExitSequence},
+    {"session_log.cpp", ModuleSessionLog},
 };
 
 const char* BaseName(const char* path) {
@@ -43,7 +49,7 @@ void RunError(int errorNumber, const char* whereFile, unsigned whereLine) {
     char message[64];
     std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\r\n",
                   errorNumber % 1000, ModuleNumber(whereFile) & 0xFFFF, whereLine & 0xFFFFu);
-    PutTextUnchecked(message);
+    PutConsoleText(message);
     Halt(errorNumber);
 }
 

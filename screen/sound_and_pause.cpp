@@ -1,6 +1,5 @@
 #include "screen/screen.h"
 
-extern int PendingBells;
 
 namespace {
 // A terminal has one bell, not a speaker: a beep of several tones rings it once.

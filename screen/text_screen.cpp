@@ -6,17 +6,16 @@
 std::uint8_t ScreenBuffer[ScreenBytes];
 int CursorColumn = 1;
 int CursorRow = 1;
-int Foreground = 15;
-int Background = 0;
+int Foreground = ColourWhite;
+int Background = ColourBlack;
 CursorShape CurrentCursorShape = CursorNormal;
 int LastKey = 0;
-// Bells rung since the screen was last shown.
 int PendingBells = 0;
 
 namespace {
 
 std::uint8_t CurrentAttribute() {
-    return static_cast<std::uint8_t>((Background & 7) << 4 | (Foreground & 15));
+    return CellAttribute(Foreground, Background);
 }
 
 void FillRow(int row, std::uint8_t attribute) {
@@ -27,44 +26,54 @@ void FillRow(int row, std::uint8_t attribute) {
     }
 }
 
-void ScrollUp() {
-    std::memmove(ScreenBuffer, ScreenBuffer + ScreenColumns * 2,
-                 static_cast<std::size_t>(ScreenBytes - ScreenColumns * 2));
-    FillRow(ScreenRows, CurrentAttribute());
+// How a write colours the cells it fills: the text operations paint the current colours;
+// DOS console output leaves each cell's colours as they were, and a row it scrolls in
+// takes the colours of the cell the cursor stood on, as the PC's teletype output does.
+enum CellColours { PaintCurrentColours, KeepCellColours };
+
+std::uint8_t* CellAtCursor() {
+    return ScreenBuffer + (CursorRow - 1) * ScreenColumns * 2 + (CursorColumn - 1) * 2;
 }
 
-void NextRow() {
+void ScrollUp(CellColours colours) {
+    std::uint8_t newRow = colours == KeepCellColours ? CellAtCursor()[1] : CurrentAttribute();
+    std::memmove(ScreenBuffer, ScreenBuffer + ScreenColumns * 2,
+                 static_cast<std::size_t>(ScreenBytes - ScreenColumns * 2));
+    FillRow(ScreenRows, newRow);
+}
+
+void NextRow(CellColours colours) {
     if (CursorRow < ScreenRows) {
         ++CursorRow;
     } else {
-        ScrollUp();
+        ScrollUp(colours);
     }
 }
 
-void PutChar(std::uint8_t ch) {
+void PutChar(std::uint8_t ch, CellColours colours) {
     switch (ch) {
         case 7: ++PendingBells; return;
         case 8: if (CursorColumn > 1) --CursorColumn; return;
-        case 10: NextRow(); return;
+        case 10: NextRow(colours); return;
         case 13: CursorColumn = 1; return;
         default: break;
     }
-    std::uint8_t* cell = ScreenBuffer + (CursorRow - 1) * ScreenColumns * 2 + (CursorColumn - 1) * 2;
+    std::uint8_t* cell = CellAtCursor();
     cell[0] = ch;
-    cell[1] = CurrentAttribute();
+    if (colours == PaintCurrentColours) cell[1] = CurrentAttribute();
     if (CursorColumn < ScreenColumns) {
         ++CursorColumn;
     } else {
         CursorColumn = 1;
-        NextRow();
+        NextRow(colours);
     }
 }
 
 }  // namespace
 
 void ResetScreenState() {
-    Foreground = 15;
-    Background = 0;
+    Foreground = ColourWhite;
+    Background = ColourBlack;
     for (int row = 1; row <= ScreenRows; ++row) FillRow(row, CurrentAttribute());
     CursorColumn = 1;
     CursorRow = 1;
@@ -96,7 +105,11 @@ void PutText(std::string_view text) {
 }
 
 void PutTextUnchecked(std::string_view text) {
-    for (char c : text) PutChar(static_cast<std::uint8_t>(c));
+    for (char c : text) PutChar(static_cast<std::uint8_t>(c), PaintCurrentColours);
+}
+
+void PutConsoleText(std::string_view text) {
+    for (char c : text) PutChar(static_cast<std::uint8_t>(c), KeepCellColours);
 }
 
 void PutNumber(long number) {
@@ -108,7 +121,7 @@ void PutNumber(long number) {
 void EndLine() {
     CheckBreak();
     CursorColumn = 1;
-    NextRow();
+    NextRow(PaintCurrentColours);
 }
 
 void RestoreScreen(int byteCount) {
@@ -122,7 +135,7 @@ void ShowCursor() { CurrentCursorShape = CursorNormal; }
 void SetTypingCursor() { CurrentCursorShape = CursorTyping; }
 
 void DrawFooter() {
-    SetColours(15, 4);
+    SetColours(ColourWhite, ColourRed);
     MoveCursor(1, 24);
     PutText("                                  QOB Technologies                             ");
     EndLine();

@@ -1,5 +1,6 @@
 // magicitems-tables: read, write and check the item table files of Magic Items, so that a
 // game master can change the items without a hex editor.
+#include <getopt.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/write_all.h"
+#include "platform/table_search.h"
 #include "tools/table_codec.h"
+#include "tools/table_odds.h"
 
 namespace {
 
@@ -20,10 +24,13 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-const char* const Usage =
+const char* const Synopsis =
     "usage: magicitems-tables decode FILE\n"
     "       magicitems-tables encode [-o OUT] [IN]\n"
     "       magicitems-tables check [DIR]\n"
+    "       magicitems-tables odds [--format csv] [DIR]\n";
+
+const std::string Usage = std::string(Synopsis) +
     "\n"
     "Reads and writes the item table files of Magic Items (table1.dat to table26.dat,\n"
     "Table28.dat to Table31.dat, and the weapon tables Table32.dat to Table37.dat).\n"
@@ -33,21 +40,30 @@ const char* const Usage =
     "                      turn readable lines (from IN, or standard input when IN is\n"
     "                      missing or -) into a table file, written to OUT or to standard\n"
     "                      output; nothing is written when a line cannot be stored\n"
-    "  check [DIR]         look over the tables of DIR (default: the current folder) and\n"
-    "                      name every line the program would read wrongly or could not\n"
-    "                      show whole\n"
+    "  check [DIR]         look over the tables of DIR and name every line the program\n"
+    "                      would read wrongly or could not show whole; without DIR,\n"
+    "                      the tables the program would read, each from the first\n"
+    "                      folder of its search that has it, naming that folder\n"
+    "  odds [--format csv] [DIR]\n"
+    "                      the exact chance of every item line, with its suffix, grouped\n"
+    "                      by table, for the tables the program would read (DIR first)\n"
     "  -h, --help          show this text\n"
+    "  -V, --version       show the version\n"
     "\n"
     "Characters are bytes of code page 437, as the program shows them; a line holds at\n"
     "most 255 of them, and 52 fit on the screen (49 on tables 23, 25 and 26, which add a\n"
     "bonus such as \" +2\"). The program rolls lines 1 to 20 of each table.\n"
+    "\n"
+    "Without DIR, check looks where magicitems does: the folders in MAGICITEMS_TABLES,\n"
+    "the current folder, $XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry +\n"
+    "/magicitems, then the installation's own folder.\n"
     "\n"
     "Exit status: 0 on success (check: no errors, warnings allowed), 1 on failure or\n"
     "errors found, 2 on a usage error.\n";
 
 int UsageError(const std::string& message) {
     std::cerr << "magicitems-tables: " << message << "\n"
-              << "Try 'magicitems-tables --help'.\n";
+              << Synopsis << "Try 'magicitems-tables --help'.\n";
     return ExitUsage;
 }
 
@@ -75,24 +91,15 @@ bool ReadWholeFile(const std::string& name, std::string& contents, std::string& 
     return true;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 int Decode(const std::vector<std::string>& arguments) {
     if (arguments.size() != 1) return UsageError("decode takes one table file");
     std::string stored, why;
     if (!ReadWholeFile(arguments[0], stored, why)) return Failure(why);
     std::string readable;
     for (const std::string& line : DecodeTableFile(stored)) readable += line + "\n";
-    if (!WriteAll(STDOUT_FILENO, readable)) return Failure("cannot write to standard output");
+    if (WriteAll(STDOUT_FILENO, readable.data(), readable.size()) != 0) {
+        return Failure("cannot write to standard output");
+    }
     return ExitOk;
 }
 
@@ -139,7 +146,9 @@ int Encode(const std::vector<std::string>& arguments) {
     }
 
     if (output.empty()) {
-        if (!WriteAll(STDOUT_FILENO, stored)) return Failure("cannot write to standard output");
+        if (WriteAll(STDOUT_FILENO, stored.data(), stored.size()) != 0) {
+            return Failure("cannot write to standard output");
+        }
         return ExitOk;
     }
     std::ofstream file(output, std::ios::binary | std::ios::trunc);
@@ -150,18 +159,8 @@ int Encode(const std::vector<std::string>& arguments) {
     return ExitOk;
 }
 
-int Check(const std::vector<std::string>& arguments) {
-    if (arguments.size() > 1) return UsageError("check takes one folder");
-    std::string folder = arguments.empty() ? "." : arguments[0];
-    std::vector<FolderProblem> problems;
-    if (!CheckTableFolder(folder, problems)) return Failure("cannot read the folder " + folder);
-    int errors = 0, warnings = 0;
-    for (const FolderProblem& found : problems) {
-        std::cout << FormatProblem(found.file, found.problem) << "\n";
-        ++(found.problem.isError ? errors : warnings);
-    }
-    std::size_t tables = TableNumbersToCheck().size();
-    std::cout << tables << " tables checked in " << folder << ": ";
+void PrintSummary(std::size_t tables, const std::string& where, int errors, int warnings) {
+    std::cout << tables << " tables checked " << where << ": ";
     if (errors == 0 && warnings == 0) {
         std::cout << "no problems\n";
     } else {
@@ -169,22 +168,96 @@ int Check(const std::vector<std::string>& arguments) {
                   << (warnings == 1 ? " warning\n" : " warnings\n");
     }
     std::cout.flush();
+}
+
+// Prints the problems and counts them into `errors` and `warnings`.
+void PrintProblems(const std::vector<FolderProblem>& problems, int& errors, int& warnings) {
+    for (const FolderProblem& found : problems) {
+        std::cout << FormatProblem(found.file, found.problem) << "\n";
+        ++(found.problem.isError ? errors : warnings);
+    }
+}
+
+int CheckFolder(const std::string& folder) {
+    std::vector<FolderProblem> problems;
+    if (!CheckTableFolder(folder, problems)) return Failure("cannot read the folder " + folder);
+    int errors = 0, warnings = 0;
+    PrintProblems(problems, errors, warnings);
+    PrintSummary(TableNumbersToCheck().size(), "in " + folder, errors, warnings);
     return errors == 0 ? ExitOk : ExitFailed;
+}
+
+// The set the program would read: each table from the first folder of the search that has
+// it, so that a game master sees which of an overriding folder's tables are in use.
+int CheckSearchPath() {
+    std::vector<FolderProblem> problems;
+    bool anyMissing = false;
+    for (int tableNumber : TableNumbersToCheck()) {
+        std::string name = StoredTableName(tableNumber);
+        std::string path = FindTableFile(name.c_str());
+        if (path.empty()) {
+            std::cout << name << ": not found\n";
+            problems.push_back({name, {0, true, "file is missing from every folder of the search"}});
+            anyMissing = true;
+            continue;
+        }
+        std::filesystem::path found(path);
+        std::cout << found.filename().string() << ": " << found.parent_path().string() << "\n";
+        CheckTableFile(path, path, tableNumber, problems);
+    }
+    int errors = 0, warnings = 0;
+    PrintProblems(problems, errors, warnings);
+    if (anyMissing) {
+        std::cout << "looked in:";
+        for (const std::string& folder : TableSearchFolders()) std::cout << " " << folder;
+        std::cout << "\n";
+    }
+    PrintSummary(TableNumbersToCheck().size(), "along the search path", errors, warnings);
+    return errors == 0 ? ExitOk : ExitFailed;
+}
+
+int Check(const std::vector<std::string>& arguments) {
+    if (arguments.size() > 1) return UsageError("check takes one folder");
+    if (arguments.empty()) return CheckSearchPath();
+    return CheckFolder(arguments[0]);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Options before the command are the tool's own; those after it belong to the command.
+    const option longOptions[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;
+    for (;;) {
+        int found = getopt_long(argc, argv, "+hV", longOptions, nullptr);
+        if (found == -1) break;
+        if (found == 'h') {
+            std::cout << Usage << std::flush;
+            return std::cout ? ExitOk : Failure("cannot write to standard output");
+        }
+        if (found == 'V') {
+            std::cout << "magicitems-tables " MAGICITEMS_VERSION "\n" << std::flush;
+            return std::cout ? ExitOk : Failure("cannot write to standard output");
+        }
+        if (optopt == 'h' || optopt == 'V') return UsageError(std::string("option '") + argv[optind - 1] + "' takes no argument");
+        if (optopt != 0) return UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+        return UsageError(std::string("unknown option '") + argv[optind - 1] + "'");
+    }
+    std::vector<std::string> arguments(argv + optind, argv + argc);
     if (arguments.empty()) return UsageError("no command given");
     std::string command = arguments.front();
     arguments.erase(arguments.begin());
-    if (command == "-h" || command == "--help" || command == "help") {
+    if (command == "help") {
         std::cout << Usage;
         return ExitOk;
     }
     if (command == "decode") return Decode(arguments);
     if (command == "encode") return Encode(arguments);
     if (command == "check") return Check(arguments);
+    if (command == "odds") return OddsCommand(arguments);
     return UsageError("unknown command " + command);
 }

@@ -303,23 +303,27 @@ bool CheckTableFolder(const std::string& folder, std::vector<FolderProblem>& pro
                       "); " + which}});
         }
 
-        fs::path path = fs::path(folder) / found;
-        if (fs::is_directory(path, error)) {
-            problems.push_back({found, {0, true, "is a folder, not a table file"}});
-            continue;
-        }
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            problems.push_back({found, {0, true, "file cannot be opened for reading"}});
-            continue;
-        }
-        std::string stored((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-        for (TableProblem& problem : CheckTableBytes(stored, tableNumber)) {
-            problems.push_back({found, std::move(problem)});
-        }
+        CheckTableFile((fs::path(folder) / found).string(), found, tableNumber, problems);
     }
     return true;
+}
+
+void CheckTableFile(const std::string& path, const std::string& shownAs, int tableNumber,
+                    std::vector<FolderProblem>& problems) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        problems.push_back({shownAs, {0, true, "is a folder, not a table file"}});
+        return;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        problems.push_back({shownAs, {0, true, "file cannot be opened for reading"}});
+        return;
+    }
+    std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (TableProblem& problem : CheckTableBytes(stored, tableNumber)) {
+        problems.push_back({shownAs, std::move(problem)});
+    }
 }
 
 std::string FormatProblem(const std::string& file, const TableProblem& problem) {

@@ -49,5 +49,9 @@ std::vector<int> TableNumbersToCheck();
 // when the folder itself cannot be read.
 bool CheckTableFolder(const std::string& folder, std::vector<FolderProblem>& problems);
 
+// One table file at `path`, its problems named after `shownAs`.
+void CheckTableFile(const std::string& path, const std::string& shownAs, int tableNumber,
+                    std::vector<FolderProblem>& problems);
+
 // "table7.dat:12: warning: line is 61 characters; ..." (no line number for a whole file).
 std::string FormatProblem(const std::string& file, const TableProblem& problem);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the g++ build with its unit, end-to-end and
-# tool tests; the clang build, its fuzz target for a short while; and, unless --quick is
-# given, the tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the web build with its tests in headless Chromium.
+# tool tests; unless --quick is given, also the clang build and its fuzz target for a short
+# while, the plain builds without presets, the tests once more under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the web build with its tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +12,17 @@ quick=no
 bash tools/install-test-deps.sh
 
 step() { printf '\n== %s\n' "$*"; }
+# Runs a command with its output kept back unless it fails.
+quietly() {
+    local log
+    log=$(mktemp)
+    if ! "$@" >"$log" 2>&1; then
+        cat "$log"
+        rm -f "$log"
+        return 1
+    fi
+    rm -f "$log"
+}
 
 if [ "$quick" = no ]; then
     step "clang build (warnings as errors) and a short fuzz run of the key decoder"
@@ -21,6 +32,19 @@ if [ "$quick" = no ]; then
     mkdir -p build/clang/fuzz-corpus
     ./build/clang/tests/fuzz/key_decoder_fuzz -max_total_time=20 -rss_limit_mb=1024 \
         build/clang/fuzz-corpus tests/fuzz/key_decoder_seeds 2>&1 | tail -n 3
+
+    # The build a newcomer types, without the presets: it must build without a warning,
+    # with the tests under g++, and under clang++ with none of the test packages found.
+    step "plain Release builds: g++ with the tests, clang++ without GoogleTest, libvterm, benchmark"
+    jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+    quietly env CXX=g++ cmake -S . -B build/plain-g++ -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    quietly cmake --build build/plain-g++ --parallel "$jobs"
+    quietly env CXX=clang++ cmake -S . -B build/plain-clang++ -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+        -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON
+    quietly cmake --build build/plain-clang++ --parallel "$jobs"
+    ./build/plain-clang++/magicitems --version
 
     step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     cmake --preset sanitize >/dev/null

@@ -7,13 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
-#include <gtest/gtest.h>
+#include "tests/support/temp_folder.h"
 
 RunResult RunCommand(const std::vector<std::string>& command, const std::string& where,
-                     const std::string& outputPath) {
+                     const std::string& outputPath,
+                     const std::vector<std::pair<std::string, std::string>>& environment) {
     RunResult result;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return result;
@@ -31,6 +30,13 @@ RunResult RunCommand(const std::vector<std::string>& command, const std::string&
         close(out[0]);
         close(err[0]);
         if (!where.empty() && chdir(where.c_str()) != 0) _exit(126);
+        for (const auto& [name, value] : environment) {
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
         std::vector<char*> argv;
         for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
@@ -73,15 +79,13 @@ RunResult RunProgram(const std::vector<std::string>& arguments, const std::strin
     return RunCommand(command, where);
 }
 
-std::string NewFolder() {
-    std::string pattern = ::testing::TempDir() + "/mi-batch-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return "";
-    return pattern;
+std::vector<std::pair<std::string, std::string>> NoOtherTables(const std::string& emptyFolder) {
+    return {{"MAGICITEMS_TABLES", ""},
+            {"HOME", emptyFolder},
+            {"XDG_DATA_HOME", emptyFolder},
+            {"XDG_DATA_DIRS", emptyFolder}};
 }
 
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+std::string NewFolder() { return MakeTempFolder("mi-batch").string(); }
+
+std::string FileText(const std::string& path) { return ReadFile(path); }

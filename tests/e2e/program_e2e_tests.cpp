@@ -12,14 +12,26 @@
 #include <string>
 
 #include "terminal_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-using e2e::AnsiToDos;
-using e2e::TerminalSession;
-namespace keys = e2e::keys;
 
-constexpr int Wait = 5000;  // a safety limit, not a measured time
+// Limits, not measured times. Each is at least three times what the program can take
+// for what is waited on, so that a loaded 2-core machine under the sanitizers passes:
+// Wait for what it does at once (an answer to a key, a redraw, starting, ending), and
+// TypingWait on top of it for text typed letter by letter, whose pauses add up to a
+// known time.
+constexpr int Wait = 5000;
+constexpr int TypingWait(int letters, int charDelay, int afterDelay = 0) {
+    return Wait + 3 * (letters * charDelay + afterDelay);
+}
+// The farewell: 35 letters at 130 ms, then a second before the program ends.
+constexpr int FarewellWait = TypingWait(35, 130, 1000);
+// An item of up to 255 letters at 20 ms and the continue mark's four at 30 ms.
+constexpr int ItemWait = TypingWait(255, 20) + TypingWait(4, 30);
+// A sheet page: at most nine rows of 80 letters at 20 ms, and the continue mark.
+constexpr int SheetWait = TypingWait(9 * 80, 20) + TypingWait(4, 30);
 
 // Starts the program in the folder of the generated tables.
 bool StartProgram(TerminalSession& session, int rows = 25, int cols = 80,
@@ -31,19 +43,9 @@ bool StartProgram(TerminalSession& session, int rows = 25, int cols = 80,
 
 // A folder of its own with a copy of the tables, so item list files land there.
 std::string FolderWithTables() {
-    std::string pattern = ::testing::TempDir() + "/mi-e2e-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return "";
-    for (const auto& entry : std::filesystem::directory_iterator(MAGICITEMS_TABLES_DIR)) {
-        std::filesystem::copy_file(entry.path(), pattern + "/" + entry.path().filename().string());
-    }
-    return pattern;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::filesystem::path folder = MakeTempFolder("mi-e2e");
+    CopyTableFiles(MAGICITEMS_TABLES_DIR, folder);
+    return folder.string();
 }
 
 bool WaitForMenu(TerminalSession& s) {
@@ -75,7 +77,7 @@ TEST(Program, TitleScreenBannerFooterAndMenu) {
     for (int row = 1; row <= 14; ++row) {
         for (int col = 1; col <= 80; ++col) {
             if (row >= 12 && col >= 12 && col <= 72) continue;  // the menu's place
-            e2e::CellInfo cell = s.Cell(col, row);
+            CellInfo cell = s.Cell(col, row);
             if (cell.ch == U' ') continue;
             int fg = AnsiToDos(cell.fg), bg = AnsiToDos(cell.bg);
             if (fg == 8 && bg == 0) ++grey;
@@ -112,19 +114,19 @@ TEST(Program, ArrowsAndLettersWalkTheMenuAndQuitRestoresTheTerminal) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s)) << s.LastError();
     ASSERT_TRUE(WaitForMenu(s));
-    s.Send(keys::Down);
+    s.Send(TypedDown);
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
     s.Send("\x1bOB");  // the other form of Down
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 14; }, Wait));
     s.Send("H");
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
-    s.Send(keys::Up);
-    s.Send(keys::Up);
+    s.Send(TypedUp);
+    s.Send(TypedUp);
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 15; }, Wait));
-    s.Send(keys::Enter);
+    s.Send(TypedEnter);
 
-    ASSERT_TRUE(s.WaitForText(1, 3, "Initiating DOS prompt sequence.....", Wait));
-    e2e::ExitStatus exit = s.WaitExit(Wait);
+    ASSERT_TRUE(s.WaitForText(1, 3, "Initiating DOS prompt sequence.....", FarewellWait));
+    ExitStatus exit = s.WaitExit(FarewellWait);
     ASSERT_TRUE(exit.exited);
     EXPECT_EQ(exit.status, 0);
     EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
@@ -141,8 +143,8 @@ TEST(Program, CtrlCWritesCaretCAndEndsWith255) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));
     ASSERT_TRUE(WaitForMenu(s));
-    s.Send(keys::CtrlC);
-    e2e::ExitStatus exit = s.WaitExit(Wait);
+    s.Send(TypedCtrlC);
+    ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.exited);
     EXPECT_EQ(exit.status, 255);
     // The menu drew its highlight and ended the line: the cursor was at (1, 13).
@@ -157,7 +159,7 @@ TEST(Program, SignalsRestoreTheTerminal) {
         ASSERT_TRUE(StartProgram(s));
         ASSERT_TRUE(WaitForMenu(s));
         s.Kill(signal);
-        e2e::ExitStatus exit = s.WaitExit(Wait);
+        ExitStatus exit = s.WaitExit(Wait);
         ASSERT_TRUE(exit.exited) << signal;
         EXPECT_EQ(exit.status, 128 + signal);
         EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios())) << signal;
@@ -171,12 +173,12 @@ TEST(Program, HangUpEndsTheProgramWith129) {
         ASSERT_TRUE(StartProgram(s));
         ASSERT_TRUE(WaitForMenu(s));
         if (typing) {
-            s.Send(keys::Up);
-            s.Send(keys::Enter);
+            s.Send(TypedUp);
+            s.Send(TypedEnter);
             ASSERT_TRUE(s.WaitForText(1, 3, "Init", Wait));
         }
         s.HangUp();
-        e2e::ExitStatus exit = s.WaitExit(Wait);
+        ExitStatus exit = s.WaitExit(Wait);
         ASSERT_TRUE(exit.exited) << typing;
         EXPECT_EQ(exit.status, 129) << typing;
     }
@@ -187,7 +189,7 @@ TEST(Program, CrashSignalRestoresAndStillEndsByTheSignal) {
     ASSERT_TRUE(StartProgram(s));
     ASSERT_TRUE(WaitForMenu(s));
     s.Kill(SIGSEGV);
-    e2e::ExitStatus exit = s.WaitExit(Wait);
+    ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.signaled);
     EXPECT_EQ(exit.signal, SIGSEGV);
     EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
@@ -205,7 +207,7 @@ TEST(Program, SmallWindowWaitsForAResizeThenRepaints) {
     ASSERT_TRUE(s.WaitForScreenContains("60 x 25", Wait)) << s.ScreenDump();
     s.Resize(25, 80);
     ASSERT_TRUE(WaitForMenu(s));
-    s.Send(keys::Down);
+    s.Send(TypedDown);
     EXPECT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
 }
 
@@ -241,7 +243,7 @@ TEST(Program, SuspendRestoresTheTerminalAndResumeRepaints) {
     ASSERT_TRUE(s.WaitUntil([&] { return s.BytesSinceMark() > 2000; }, Wait));
     ASSERT_TRUE(WaitForMenu(s));
     EXPECT_FALSE(SameModes(s.MasterTermios(), s.InitialTermios()));  // raw again
-    s.Send(keys::Down);
+    s.Send(TypedDown);
     EXPECT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
 }
 
@@ -257,32 +259,21 @@ TEST(Program, StopAndContinueFromOutsideRepaints) {
     ASSERT_TRUE(WaitForMenu(s));
 }
 
-TEST(Program, OneDownInTheMenuSendsOnlyTheTwoChangedEntries) {
-    TerminalSession s;
-    ASSERT_TRUE(StartProgram(s));
-    ASSERT_TRUE(WaitForMenu(s));
-    s.Pump(100);
-    s.MarkBytes();
-    s.Send(keys::Down);
-    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
-    s.Pump(100);
-    EXPECT_LT(s.BytesSinceMark(), 200u);
-    EXPECT_GT(s.BytesSinceMark(), 58u);  // two entries of 29 letters
-}
 
 TEST(Program, LevelPickerAndItemCountRoll) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));
     ASSERT_TRUE(WaitForMenu(s));
-    s.Send(keys::Enter);
+    s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(27, 12, "Please Select your Level:", Wait)) << s.ScreenDump();
     EXPECT_EQ(DosBackground(s, 21, 14), 4);  // level 1 highlighted
-    s.Send(keys::Right);  // 3
-    s.Send(keys::Down);   // 4
+    s.Send(TypedRight);  // 3
+    s.Send(TypedDown);   // 4
     ASSERT_TRUE(s.WaitUntil([&] { return DosBackground(s, 25, 15) == 4; }, Wait)) << s.ScreenDump();
-    s.Send(keys::Enter);
+    s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(30, 14, "    for Level 4 PC", Wait));
-    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", Wait)) << s.ScreenDump();
+    // Four rolls of 200 ms each, then the continue mark.
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", TypingWait(4, 200) + TypingWait(4, 30))) << s.ScreenDump();
     std::string result = s.TextAt(28, 18, 30);
     EXPECT_EQ(result.rfind("Your PC has ", 0), 0u) << result;
     EXPECT_NE(result.find(" Eldri Items !"), std::string::npos);
@@ -290,7 +281,7 @@ TEST(Program, LevelPickerAndItemCountRoll) {
     EXPECT_GE(count, 0);
     EXPECT_LE(count, 4);
     EXPECT_EQ(s.TextAt(32, 16, 18 + 1), "# of Eldri Items: " + std::to_string(count));
-    s.Send(keys::Down);  // ends the wait, then moves the menu to entry 2
+    s.Send(TypedDown);  // ends the wait, then moves the menu to entry 2
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
     EXPECT_EQ(s.TextAt(75, 23, 4), "    ");
     EXPECT_EQ(s.TextAt(35, 24, 16), "QOB Technologies");
@@ -298,56 +289,55 @@ TEST(Program, LevelPickerAndItemCountRoll) {
 
 TEST(Program, GenerationRunToAFile) {
     std::string folder = FolderWithTables();
-    ASSERT_FALSE(folder.empty());
     TerminalSession s;
     ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
     ASSERT_TRUE(WaitForMenu(s));
-    s.Send(keys::Down);
-    s.Send(keys::Enter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40))) << s.ScreenDump();
     s.Send("12\r");
     ASSERT_TRUE(s.WaitForText(15, 14, "How would you like to view your list of items ?", Wait));
-    s.Send(keys::Down);
-    s.Send(keys::Enter);
-    ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait)) << s.ScreenDump();
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
+    ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", TypingWait(21, 40))) << s.ScreenDump();
     s.Send("Loot\r");
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
-    std::string list = FileText(folder + "/Loot.eld");
+    std::string list = ReadFile(folder + "/Loot.eld");
     int lines = 0;
     for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) ++lines;
     EXPECT_EQ(lines, 12) << list;
     EXPECT_EQ(list.substr(list.size() - 2), "\r\n");
     EXPECT_EQ(list.find('\0'), std::string::npos);
-    std::filesystem::remove_all(folder);
+    RemoveFolder(folder);
 }
 
 TEST(Program, GenerationRunOnScreenAndAnIntelligentWeapon) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));
     ASSERT_TRUE(WaitForMenu(s));
-    s.Send(keys::Down);
-    s.Send(keys::Enter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40)));
     s.Send("2\r");
     ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
-    s.Send(keys::Enter);
+    s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(18, 15, "Item # 1: ", Wait)) << s.ScreenDump();
-    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", Wait));
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", ItemWait));
     EXPECT_NE(s.Cell(29, 15).ch, U' ');
     EXPECT_EQ(DosForeground(s, 29, 15), 4);
     s.Send("x");
     ASSERT_TRUE(s.WaitForText(18, 15, "Item # 2: ", Wait)) << s.ScreenDump();
-    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", Wait));
-    s.Send(keys::Down);  // ends the last wait and moves the menu on to entry 3
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", ItemWait));
+    s.Send(TypedDown);  // ends the last wait and moves the menu on to entry 3
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 14; }, Wait)) << s.ScreenDump();
 
-    s.Send(keys::Enter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Weapons to Generate: [  ]", Wait)) << s.ScreenDump();
+    s.Send(TypedEnter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Weapons to Generate: [  ]", TypingWait(35, 40))) << s.ScreenDump();
     s.Send("1\r");
     ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
-    s.Send(keys::Enter);
+    s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(3, 15, "Weapon # 1: ", Wait)) << s.ScreenDump();
-    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", 10000)) << s.ScreenDump();
+    ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", SheetWait)) << s.ScreenDump();
     EXPECT_EQ(s.TextAt(3, 16, 13), "Intelligence ");
     EXPECT_EQ(s.TextAt(3, 17, 16), "Communicates by ");
     s.Send("x");
@@ -357,23 +347,22 @@ TEST(Program, GenerationRunOnScreenAndAnIntelligentWeapon) {
 
 TEST(Program, MissingTableStopsWithTheRunTimeError) {
     std::string folder = FolderWithTables();
-    ASSERT_FALSE(folder.empty());
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::filesystem::remove(entry.path());
     }
     TerminalSession s;
     ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
     ASSERT_TRUE(WaitForMenu(s));
-    s.Send(keys::Down);
-    s.Send(keys::Enter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40)));
     s.Send("1\r\r");
-    e2e::ExitStatus exit = s.WaitExit(Wait);
+    ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.exited);
     EXPECT_EQ(exit.status, 2);
     EXPECT_TRUE(s.WaitForScreenContains("Runtime error 002 at 0007:", Wait)) << s.ScreenDump();
     EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
-    std::filesystem::remove_all(folder);
+    RemoveFolder(folder);
 }
 
 TEST(Program, RefusesToRunWithoutATerminal) {

@@ -8,23 +8,17 @@
 
 #include "platform/cp437.h"
 #include "platform/renderer.h"
+#include "platform/utf8.h"
+#include "terminal_session.h"
 
 namespace {
 
-// ANSI palette index to the PC's colour number: red and blue trade places.
+// The PC's colour number of a palette colour; -1 for any other.
 int DosColour(const VTermColor& colour) {
-    if (!VTERM_COLOR_IS_INDEXED(&colour)) return -1;
-    static constexpr int low[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    int index = colour.indexed.idx;
-    return index < 16 ? (low[index & 7] | (index & 8)) : -1;
+    return VTERM_COLOR_IS_INDEXED(&colour) ? AnsiToDos(colour.indexed.idx) : -1;
 }
 
-char32_t FirstCodePoint(std::string_view utf8) {
-    auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
-    if (utf8.size() == 1) return byte(0);
-    if (utf8.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-    return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-}
+char32_t FirstCodePoint(std::string_view utf8) { return DecodeUtf8(utf8).at(0); }
 
 class RendererOnATerminal : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/utf8.h"
 #include "terminal_session.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::string Escaped(const std::u32string& text) {
         if (c == U'&') out += "&amp;";
         else if (c == U'<') out += "&lt;";
         else if (c == U'>') out += "&gt;";
-        else e2e::AppendUtf8(out, c);
+        else AppendUtf8(out, c);
     }
     return out;
 }
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUT.svg [KEYS...]\n", argv[0]);
         return 2;
     }
-    e2e::TerminalSession session;
+    TerminalSession session;
     if (!session.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR,
                        {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}})) {
         std::fprintf(stderr, "%s\n", session.LastError().c_str());
@@ -53,11 +54,11 @@ int main(int argc, char** argv) {
     session.WaitForScreenContains("QOB Technologies", 5000);
     for (int i = 2; i < argc; ++i) {
         std::string key = argv[i];
-        if (key == "up") session.Send(e2e::keys::Up);
-        else if (key == "down") session.Send(e2e::keys::Down);
-        else if (key == "left") session.Send(e2e::keys::Left);
-        else if (key == "right") session.Send(e2e::keys::Right);
-        else if (key == "enter") session.Send(e2e::keys::Enter);
+        if (key == "up") session.Send(TypedUp);
+        else if (key == "down") session.Send(TypedDown);
+        else if (key == "left") session.Send(TypedLeft);
+        else if (key == "right") session.Send(TypedRight);
+        else if (key == "enter") session.Send(TypedEnter);
         else if (key == "wait") session.Pump(1500);
         else session.Send(key);
         session.Pump(100);
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
     Rect(svg, 0, 0, 80 * CellWidth, 25 * CellHeight, Palette[0]);
     for (int row = 1; row <= 25; ++row) {
         for (int col = 1; col <= 80; ++col) {
-            e2e::CellInfo cell = session.Cell(col, row);
-            int fg = e2e::AnsiToDos(cell.fg), bg = e2e::AnsiToDos(cell.bg);
+            CellInfo cell = session.Cell(col, row);
+            int fg = AnsiToDos(cell.fg), bg = AnsiToDos(cell.bg);
             if (fg < 0) fg = 7;
             if (bg < 0) bg = 0;
             int x = (col - 1) * CellWidth, y = (row - 1) * CellHeight;

@@ -7,8 +7,9 @@
 
 #include "screen/edit_field.h"
 #include "screen/screen.h"
-#include "tests/generation/table_fixture.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -126,10 +127,10 @@ TEST_P(EditFieldDisplayTest, ShowsExactlyTheWidthAtEveryKey) {
         const KeyRead& read = KeyReads[i];
         SCOPED_TRACE("key read " + std::to_string(i));
         EXPECT_EQ(TextIn(read, column, 15, width), c.shown[i]);
-        for (int cell = column; cell < column + width; ++cell) EXPECT_EQ(AttributeIn(read, cell, 15), 0x04);
+        for (int cell = column; cell < column + width; ++cell) EXPECT_EQ(AttributeIn(read, cell, 15), CellAttribute(ColourRed, ColourBlack));
         EXPECT_EQ(TextIn(read, column - 2, 15, 2), "##");
         EXPECT_EQ(TextIn(read, column + width, 15, 2), "##");
-        EXPECT_EQ(AttributeIn(read, column + width, 15), 0x1E);
+        EXPECT_EQ(AttributeIn(read, column + width, 15), CellAttribute(ColourYellow, ColourBlue));
         EXPECT_EQ(read.cursorColumn, column + c.carets[i]);
         EXPECT_EQ(read.cursorRow, 15);
     }

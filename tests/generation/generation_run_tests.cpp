@@ -21,8 +21,9 @@
 #include "platform/unix_files.h"
 #include "screen/random_source.h"
 #include "screen/screen.h"
-#include "tests/generation/table_fixture.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_P(FileRunTest, WritesExactlyOneLinePerItemAndNothingElse) {
     ASSERT_EQ(StatusOf(GenerationRun), -1);
 
     EXPECT_EQ(NonTableFiles(), std::vector<std::string>{c.fileName});
-    std::string list = FileContents(c.fileName);
+    std::string list = ReadFile(c.fileName);
     EXPECT_EQ(list, ItemListFor(items, c.count));
     EXPECT_EQ(ItemsToGenerate, c.count);
 
@@ -100,10 +101,10 @@ TEST_P(FileRunTest, WritesExactlyOneLinePerItemAndNothingElse) {
     // The name field: typed prompt, red field inside the brackets, normal cursor.
     const KeyRead& nameRead = KeyReads[c.countTyped.size() + 3];
     EXPECT_EQ(TextIn(nameRead, 26, 15, 21), NamePrompt);
-    EXPECT_EQ(AttributeIn(nameRead, 26, 15), 0x0F);
-    EXPECT_EQ(AttributeIn(nameRead, 38, 15), 0x04);
-    EXPECT_EQ(AttributeIn(nameRead, 45, 15), 0x04);
-    EXPECT_EQ(AttributeIn(nameRead, 46, 15), 0x0F);
+    EXPECT_EQ(AttributeIn(nameRead, 26, 15), CellAttribute(ColourWhite, ColourBlack));
+    EXPECT_EQ(AttributeIn(nameRead, 38, 15), CellAttribute(ColourRed, ColourBlack));
+    EXPECT_EQ(AttributeIn(nameRead, 45, 15), CellAttribute(ColourRed, ColourBlack));
+    EXPECT_EQ(AttributeIn(nameRead, 46, 15), CellAttribute(ColourWhite, ColourBlack));
     EXPECT_EQ(nameRead.cursorColumn, 38);
     EXPECT_EQ(nameRead.shape, CursorNormal);
     // The restore before the prompt took the output menu away.
@@ -115,7 +116,7 @@ TEST_P(FileRunTest, WritesExactlyOneLinePerItemAndNothingElse) {
     EXPECT_EQ(CurrentCursorShape, CursorHidden);
 
     // The file is closed once the run is over.
-    EXPECT_EQ(OutputInUse, 0);
+    EXPECT_EQ(OutputInUse, OutputNone);
     errno = 0;
     EXPECT_EQ(fcntl(OutputFile, F_GETFD), -1);
     EXPECT_EQ(errno, EBADF);
@@ -141,7 +142,7 @@ std::vector<std::string> ListAtEachTableOpen;
 int (*FakeOpenForReading)(const char*, FileHandle*) = nullptr;
 int ListWatchingOpen(const char* name, FileHandle* handle) {
     struct stat info;
-    ListAtEachTableOpen.push_back(stat("watch.eld", &info) == 0 ? FileContents("watch.eld") : "<none>");
+    ListAtEachTableOpen.push_back(stat("watch.eld", &info) == 0 ? ReadFile("watch.eld") : "<none>");
     return FakeOpenForReading(name, handle);
 }
 
@@ -156,28 +157,28 @@ TEST_F(GenerationRunTest, EveryLineIsOnDiskBeforeTheNextItemIsRolled) {
 
     ASSERT_EQ(ListAtEachTableOpen.size(), 6u);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(ListAtEachTableOpen[static_cast<std::size_t>(k)], ItemListFor(items, k));
-    EXPECT_EQ(FileContents("watch.eld"), ItemListFor(items, 6));
+    EXPECT_EQ(ReadFile("watch.eld"), ItemListFor(items, 6));
 }
 
 TEST_F(GenerationRunTest, ExistingFileIsReplacedWhateverTheCaseOfItsName) {
     std::vector<ReplayedItem> items = ItemsFromSeed(Seed, 2);
     std::string longer;
     for (int i = 0; i < 10; ++i) longer += "an older and much longer line of another run\r\n";
-    WriteFileContents("abc.eld", longer);
+    WriteFile("abc.eld", longer);
     PressKeys(Script({"2\r", KeyDown, "\rABC\r"}));
 
     ASSERT_EQ(StatusOf(GenerationRun), -1);
 
     EXPECT_EQ(NonTableFiles(), std::vector<std::string>{"abc.eld"});
-    EXPECT_EQ(FileContents("abc.eld"), ItemListFor(items, 2));
+    EXPECT_EQ(ReadFile("abc.eld"), ItemListFor(items, 2));
 }
 
 TEST_F(GenerationRunTest, SecondRunOpensOnTheFileChoiceAndReplacesTheFile) {
     std::vector<ReplayedItem> items = ItemsFromSeed(Seed, 7);
     PressKeys(Script({"4\r", KeyDown, "\r\r"}));
     ASSERT_EQ(StatusOf(GenerationRun), -1);
-    EXPECT_EQ(FileContents("itemlist.eld"), ItemListFor(items, 4));
-    EXPECT_EQ(OutputChoice, 2);
+    EXPECT_EQ(ReadFile("itemlist.eld"), ItemListFor(items, 4));
+    EXPECT_EQ(OutputChoice, OutputToFile);
 
     // The source has gone on by the first run's four items.
     std::uint32_t afterFirst = RandomSeed;
@@ -189,9 +190,9 @@ TEST_F(GenerationRunTest, SecondRunOpensOnTheFileChoiceAndReplacesTheFile) {
     ASSERT_EQ(StatusOf(GenerationRun), -1);
 
     const KeyRead& menuRead = KeyReads[2];
-    EXPECT_EQ(AttributeIn(menuRead, 30, 17), 0x4F);
-    EXPECT_EQ(AttributeIn(menuRead, 30, 16), 0x0F);
-    EXPECT_EQ(FileContents("itemlist.eld"), ItemListFor(next, 3));
+    EXPECT_EQ(AttributeIn(menuRead, 30, 17), CellAttribute(ColourWhite, ColourRed));
+    EXPECT_EQ(AttributeIn(menuRead, 30, 16), CellAttribute(ColourWhite, ColourBlack));
+    EXPECT_EQ(ReadFile("itemlist.eld"), ItemListFor(next, 3));
     EXPECT_EQ(NonTableFiles(), std::vector<std::string>{"itemlist.eld"});
 }
 
@@ -243,11 +244,11 @@ TEST_F(GenerationRunTest, CountPromptIsTypedWithTheFieldInsideItsBrackets) {
     ASSERT_EQ(KeyReads.size(), 1u);
     const KeyRead& read = KeyReads[0];
     EXPECT_EQ(TextIn(read, 20, 15, 33), CountPrompt);
-    EXPECT_EQ(AttributeIn(read, 20, 15), 0x0F);
-    EXPECT_EQ(AttributeIn(read, 49, 15), 0x0F);
-    EXPECT_EQ(AttributeIn(read, 50, 15), 0x04);
-    EXPECT_EQ(AttributeIn(read, 51, 15), 0x04);
-    EXPECT_EQ(AttributeIn(read, 52, 15), 0x0F);
+    EXPECT_EQ(AttributeIn(read, 20, 15), CellAttribute(ColourWhite, ColourBlack));
+    EXPECT_EQ(AttributeIn(read, 49, 15), CellAttribute(ColourWhite, ColourBlack));
+    EXPECT_EQ(AttributeIn(read, 50, 15), CellAttribute(ColourRed, ColourBlack));
+    EXPECT_EQ(AttributeIn(read, 51, 15), CellAttribute(ColourRed, ColourBlack));
+    EXPECT_EQ(AttributeIn(read, 52, 15), CellAttribute(ColourWhite, ColourBlack));
     EXPECT_EQ(read.cursorColumn, 50);
     EXPECT_EQ(read.cursorRow, 15);
     EXPECT_EQ(read.shape, CursorNormal);
@@ -284,10 +285,10 @@ TEST_P(OutputMenuTest, HighlightFollowsTheKeysAndWraps) {
         SCOPED_TRACE("key read " + std::to_string(i));
         const KeyRead& read = KeyReads[i];
         EXPECT_EQ(TextIn(read, 15, 14, 47), "How would you like to view your list of items ?");
-        EXPECT_EQ(AttributeIn(read, 15, 14), 0x0F);
+        EXPECT_EQ(AttributeIn(read, 15, 14), CellAttribute(ColourWhite, ColourBlack));
         for (int entry = 1; entry <= 3; ++entry) {
             EXPECT_EQ(TextIn(read, 30, 15 + entry, 17), entries[entry - 1]);
-            int attribute = entry == c.highlighted[i] ? 0x4F : 0x0F;
+            int attribute = entry == c.highlighted[i] ? CellAttribute(ColourWhite, ColourRed) : CellAttribute(ColourWhite, ColourBlack);
             EXPECT_EQ(AttributeIn(read, 30, 15 + entry), attribute);
             EXPECT_EQ(AttributeIn(read, 46, 15 + entry), attribute);
         }
@@ -321,7 +322,7 @@ TEST_F(GenerationRunTest, ScreenRunShowsEachItemAtItsPlaceAndWaits) {
     ASSERT_EQ(KeyReads.size(), 6u);
     // The menu, with the count prompt cleared away.
     EXPECT_EQ(TextIn(KeyReads[2], 1, 15, 80), std::string(80, ' '));
-    EXPECT_EQ(AttributeIn(KeyReads[2], 30, 16), 0x4F);
+    EXPECT_EQ(AttributeIn(KeyReads[2], 30, 16), CellAttribute(ColourWhite, ColourRed));
 
     std::size_t pausesSoFar = CountPrompt.size();
     for (int k = 1; k <= 3; ++k) {
@@ -332,14 +333,14 @@ TEST_F(GenerationRunTest, ScreenRunShowsEachItemAtItsPlaceAndWaits) {
         EXPECT_EQ(TextIn(read, 1, 15, 80),
                   std::string(17, ' ') + "Item # " + std::to_string(k) + ":  " + text +
                       std::string(80 - 28 - text.size(), ' '));
-        for (int column = 18; column <= 27; ++column) EXPECT_EQ(AttributeIn(read, column, 15), 0x0F);
+        for (int column = 18; column <= 27; ++column) EXPECT_EQ(AttributeIn(read, column, 15), CellAttribute(ColourWhite, ColourBlack));
         for (int column = 29; column < 29 + static_cast<int>(text.size()); ++column) {
-            EXPECT_EQ(AttributeIn(read, column, 15), 0x04);
+            EXPECT_EQ(AttributeIn(read, column, 15), CellAttribute(ColourRed, ColourBlack));
         }
         for (int row = 16; row <= 22; ++row) EXPECT_EQ(TextIn(read, 1, row, 80), std::string(80, ' '));
         EXPECT_EQ(TextIn(read, 71, 23, 10), "    <CR>  ");
-        EXPECT_EQ(AttributeIn(read, 75, 23), 0x0F);
-        EXPECT_EQ(AttributeIn(read, 78, 23), 0x0F);
+        EXPECT_EQ(AttributeIn(read, 75, 23), CellAttribute(ColourWhite, ColourBlack));
+        EXPECT_EQ(AttributeIn(read, 78, 23), CellAttribute(ColourWhite, ColourBlack));
         EXPECT_EQ(TextIn(read, 1, 24, 79), Footer);
         EXPECT_EQ(std::memcmp(read.screen.data(), TitleImage.data(), 14 * 160), 0);
         EXPECT_EQ(read.shape, CursorHidden);
@@ -368,8 +369,8 @@ TEST_F(GenerationRunTest, TwoDigitItemNumbersKeepTheTextInPlace) {
     const KeyRead& tenth = KeyReads.back();
     EXPECT_EQ(tenth.itemNumber, 10);
     EXPECT_EQ(TextIn(tenth, 18, 15, 11 + static_cast<int>(items[9].text.size())), "Item # 10: " + items[9].text);
-    EXPECT_EQ(AttributeIn(tenth, 28, 15), 0x0F);
-    EXPECT_EQ(AttributeIn(tenth, 29, 15), 0x04);
+    EXPECT_EQ(AttributeIn(tenth, 28, 15), CellAttribute(ColourWhite, ColourBlack));
+    EXPECT_EQ(AttributeIn(tenth, 29, 15), CellAttribute(ColourRed, ColourBlack));
 }
 
 TEST_F(GenerationRunTest, ExtendedKeyAtOneItemEndsTheNextItemsWaitAtOnce) {
@@ -388,9 +389,9 @@ TEST_F(GenerationRunTest, ExtendedKeyAtOneItemEndsTheNextItemsWaitAtOnce) {
         lastKeyAtRead.push_back(KeyReads[i].lastKey);
     }
     EXPECT_EQ(itemsThatRead, (std::vector<int>{1, 3, 4}));
-    // The wait of item 2 ended with the Up arrow's code: LastKey is 72 when item 3 waits.
-    EXPECT_EQ(lastKeyAtRead, (std::vector<int>{13, 72, 'x'}));
-    EXPECT_EQ(LastKey, 77);
+    // The wait of item 2 ended with the Up arrow's code: LastKey is its code when item 3 waits.
+    EXPECT_EQ(lastKeyAtRead, (std::vector<int>{KeyCodeEnter, KeyCodeUp, 'x'}));
+    EXPECT_EQ(LastKey, KeyCodeRight);
     // Item 2 was typed out whole, continue mark and all, before its wait ended.
     EXPECT_EQ(KeyReads[4].pausesBefore,
               CountPrompt.size() + items[0].text.size() + items[1].text.size() + items[2].text.size() + 12);
@@ -404,7 +405,7 @@ TEST_F(GenerationRunTest, ArrowAtTheLastItemIsLeftForTheMenu) {
     PressKeys(Script({"2\r\r", "a", KeyDown, "q"}));
     ASSERT_EQ(StatusOf(GenerationRun), -1);
     EXPECT_EQ(LastKey, 0);
-    EXPECT_EQ(ReadKeyCode(), 80);
+    EXPECT_EQ(ReadKeyCode(), KeyCodeDown);
     EXPECT_EQ(Fake.keys, std::deque<int>{'q'});
 }
 
@@ -425,12 +426,12 @@ TEST_F(GenerationRunTest, PrinterRunSendsEachItemAndOneMoreLineEnd) {
     }
     EXPECT_EQ(lineEnds, 4u);
     EXPECT_TRUE(NonTableFiles().empty());
-    EXPECT_EQ(OutputChoice, 3);
+    EXPECT_EQ(OutputChoice, OutputToPrinter);
 
     const KeyRead& prompt = KeyReads[4];
     EXPECT_EQ(TextIn(prompt, 16, 15, 47), PrinterPrompt);
-    EXPECT_EQ(AttributeIn(prompt, 16, 15), 0x04);
-    EXPECT_EQ(AttributeIn(prompt, 62, 15), 0x04);
+    EXPECT_EQ(AttributeIn(prompt, 16, 15), CellAttribute(ColourRed, ColourBlack));
+    EXPECT_EQ(AttributeIn(prompt, 62, 15), CellAttribute(ColourRed, ColourBlack));
     EXPECT_EQ(prompt.shape, CursorHidden);
     // The restore before the prompt took the menu away.
     for (int row = 16; row <= 20; ++row) EXPECT_EQ(TextIn(prompt, 1, row, 80), std::string(80, ' '));
@@ -450,7 +451,7 @@ TEST_F(GenerationRunTest, ArrowAtThePrinterPromptIsLeftForTheMenu) {
     ASSERT_EQ(StatusOf(GenerationRun), -1);
     EXPECT_EQ(Fake.printerOutput, ItemListFor(items, 2) + "\r\n");
     EXPECT_EQ(LastKey, 0);
-    EXPECT_EQ(ReadKeyCode(), 72);
+    EXPECT_EQ(ReadKeyCode(), KeyCodeUp);
     EXPECT_EQ(Fake.keys, std::deque<int>{'q'});
 }
 
@@ -534,7 +535,7 @@ TEST_F(GenerationRunTest, UnixPrinterFifoReceivesEachLineDuringTheRun) {
 }
 
 TEST_F(GenerationRunTest, UnixPrinterFileIsAppendedTo) {
-    WriteFileContents("printer.out", "earlier page\r\n");
+    WriteFile("printer.out", "earlier page\r\n");
     std::string path = (std::filesystem::current_path() / "printer.out").string();
     setenv("MAGICITEMS_PRINTER", path.c_str(), 1);
     UnixOpenPrinter();
@@ -546,7 +547,7 @@ TEST_F(GenerationRunTest, UnixPrinterFileIsAppendedTo) {
 
     ASSERT_EQ(StatusOf(GenerationRun), -1);
 
-    EXPECT_EQ(FileContents("printer.out"), "earlier page\r\n" + ItemListFor(items, 2) + "\r\n");
+    EXPECT_EQ(ReadFile("printer.out"), "earlier page\r\n" + ItemListFor(items, 2) + "\r\n");
 }
 
 }  // namespace

@@ -22,15 +22,16 @@
 #include "items/item_output.h"
 #include "platform/unix_files.h"
 #include "screen/random_source.h"
+#include "screen/run_error.h"
 #include "screen/screen.h"
-#include "tests/generation/table_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 constexpr std::uint32_t Seed = 0x13579BDFu;
-constexpr int TablesModule = 0x0007;
-constexpr int OutputModule = 0x000A;
 
 class OutputStopTest : public ::testing::Test {
 protected:
@@ -76,11 +77,11 @@ TEST_P(MissingTableTest, StopsWithTwoKeepingTheEarlierItems) {
 
     EXPECT_EQ(StatusOf(GenerationRun), 2);
 
-    EXPECT_TRUE(ShowsRunError(2, TablesModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(2, ModuleItemTables)) << ScreenAsText();
     EXPECT_TRUE(Fake.keys.empty()) << "every item before the missing one waited for its key";
     std::string made = ItemListFor(items, static_cast<int>(missing));
     if (c.choice == 2) {
-        EXPECT_EQ(FileContents("stop.eld"), made);
+        EXPECT_EQ(ReadFile("stop.eld"), made);
     }
     if (c.choice == 3) {
         EXPECT_EQ(Fake.printerOutput, made) << "no extra line end after a stop";
@@ -118,8 +119,8 @@ TEST_P(FileWriteFailureTest, StopsWithTheErrorAndKeepsTheLinesBefore) {
 
     EXPECT_EQ(StatusOf(GenerationRun), c.error);
 
-    EXPECT_TRUE(ShowsRunError(c.error, OutputModule)) << ScreenAsText();
-    EXPECT_EQ(FileContents("full.eld"), ItemListFor(items, c.failingLine - 1));
+    EXPECT_TRUE(ShowsRunError(c.error, ModuleItemOutput)) << ScreenAsText();
+    EXPECT_EQ(ReadFile("full.eld"), ItemListFor(items, c.failingLine - 1));
     EXPECT_EQ(RandomSeed, seedAtStop) << "the run must stop on the spot, not roll on";
 }
 
@@ -160,7 +161,7 @@ TEST_P(PrinterFailureTest, StopsWithTheDeviceErrorAndNoPrompt) {
 
     EXPECT_EQ(StatusOf(GenerationRun), c.error);
 
-    EXPECT_TRUE(ShowsRunError(c.error, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(c.error, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(Fake.printerOutput, ItemListFor(items, c.failingLine - 1));
     EXPECT_EQ(PrinterHandOvers, c.failingLine) << "nothing is retried";
     // No question is put to the user: the key behind the prompt's Enter is never read.
@@ -192,7 +193,7 @@ TEST_F(OutputStopTest, PrinterThatCouldNotBeOpenedFailsAtTheFirstWrite) {
 
     EXPECT_EQ(StatusOf(GenerationRun), 152);
 
-    EXPECT_TRUE(ShowsRunError(152, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(152, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(RandomSeed, seedAtStop);
     // The prompt came first, typed out in full.
     EXPECT_EQ(Fake.pauses.back(), 700);
@@ -216,7 +217,7 @@ TEST_P(NameIsDirectoryTest, StopsWithFiveBeforeAnyItem) {
 
     EXPECT_EQ(StatusOf(GenerationRun), 5);
 
-    EXPECT_TRUE(ShowsRunError(5, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(5, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(RandomSeed, Seed) << "no item is rolled before the file exists";
     EXPECT_TRUE(std::filesystem::is_directory(c.directory));
     EXPECT_EQ(NonTableFiles(), std::vector<std::string>{c.directory});
@@ -241,7 +242,7 @@ ChildResult FileRunInChild(int count, const char* name, const std::function<bool
 }
 
 TEST_F(OutputStopTest, ReadOnlyExistingFileStopsWithFive) {
-    WriteFileContents("ABC.eld", "kept\r\n");
+    WriteFile("ABC.eld", "kept\r\n");
     ASSERT_EQ(chmod("ABC.eld", 0444), 0);
     // Root may write any file, so the run goes on as an ordinary user, for whom the
     // read-only file is what it is on a PC.
@@ -262,7 +263,7 @@ TEST_F(OutputStopTest, ReadOnlyExistingFileStopsWithFive) {
     }, "ABC.eld");
 
     EXPECT_EQ(result.status, 5);
-    EXPECT_TRUE(ShowsRunError(5, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(5, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(result.file, "kept\r\n");
 }
 
@@ -279,7 +280,7 @@ TEST_F(OutputStopTest, NoFreeHandleStopsWithFour) {
     }, "");
 
     EXPECT_EQ(result.status, 4);
-    EXPECT_TRUE(ShowsRunError(4, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(4, ModuleItemOutput)) << ScreenAsText();
     EXPECT_TRUE(NonTableFiles().empty());
 }
 
@@ -298,7 +299,7 @@ TEST_F(OutputStopTest, FileSizeLimitCutsBackThePartialLineAndStopsWith101) {
     }, "limit.eld");
 
     EXPECT_EQ(result.status, 101);
-    EXPECT_TRUE(ShowsRunError(101, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(101, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(result.file, ItemListFor(items, 2));
 }
 
@@ -315,7 +316,7 @@ bool MountSmallDisk(const std::string& directory, const char* size, bool readOnl
     for (const std::string& table : FixtureTableNames()) {
         if (symlink(("../" + table).c_str(), table.c_str()) != 0) return false;
     }
-    if (!existingFile.empty()) WriteFileContents(existingFile, "kept\r\n");
+    if (!existingFile.empty()) WriteFile(existingFile, "kept\r\n");
     if (readOnlyAfter &&
         mount("tmpfs", directory.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options.c_str()) != 0) {
         return false;
@@ -339,7 +340,7 @@ TEST_F(OutputStopTest, FullDiskStopsWith101AfterTheLastWholeLine) {
     }
 
     EXPECT_EQ(result.status, 101);
-    EXPECT_TRUE(ShowsRunError(101, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(101, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(result.file, ItemListFor(items, fitting));
     EXPECT_GT(fitting, 0);
     EXPECT_LT(fitting, 99);
@@ -367,7 +368,7 @@ TEST_P(WriteProtectedDiskTest, CreatingStopsWith150) {
     }
 
     EXPECT_EQ(result.status, 150);
-    EXPECT_TRUE(ShowsRunError(150, OutputModule)) << ScreenAsText();
+    EXPECT_TRUE(ShowsRunError(150, ModuleItemOutput)) << ScreenAsText();
     if (c.fileExists) {
         EXPECT_EQ(result.file, "kept\r\n");
     }
@@ -406,7 +407,7 @@ TEST_F(OutputStopTest, CtrlBreakInAFileRunIsNoticedAtTheNextScreenWriteWithEvery
     // Nothing between the items writes to the screen or reads a key, so the break is
     // seen where the continue mark is erased, with every line already on disk.
     EXPECT_EQ(ScreenText(75, 23, 2), "^C");
-    EXPECT_EQ(FileContents("brk.eld"), ItemListFor(items, 5));
+    EXPECT_EQ(ReadFile("brk.eld"), ItemListFor(items, 5));
 }
 
 TEST_F(OutputStopTest, CtrlBreakInAPrinterRunLeavesOutTheClosingLineEnd) {

@@ -13,8 +13,9 @@
 
 #include "items/item_roll.h"
 #include "screen/random_source.h"
-#include "tests/items/table_fixtures.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -75,8 +76,14 @@ std::vector<int> RolledTables() {
     return tables;
 }
 
-std::string FixtureName(int table) {
-    return (table <= 26 ? "table" : "Table") + std::to_string(table) + ".dat";
+// "T7L12", the fixture's line 12 of table 7. Built by appending: "T" + std::to_string(...)
+// sets off GCC 12's false -Wrestrict at -O3.
+std::string FixtureLine(int table, int line) {
+    std::string text = "T";
+    text += std::to_string(table);
+    text += "L";
+    text += std::to_string(line);
+    return text;
 }
 
 class ItemRollTest : public TempFolderTest {
@@ -87,9 +94,9 @@ protected:
         for (int table : RolledTables()) {
             std::vector<std::string> lines;
             for (int line = 1; line <= 20; ++line) {
-                lines.push_back("T" + std::to_string(table) + "L" + std::to_string(line));
+                lines.push_back(FixtureLine(table, line));
             }
-            WriteFile(FixtureName(table), TableOf(lines));
+            WriteFile(TableName(table), TableOf(lines));
         }
     }
 };
@@ -138,8 +145,8 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
          {{100, 75}, {2, 1}, {20, Any}, {20, Any}, {20, 19}, {4, Any}, {20, Any}},
          [](const std::vector<int>& r) {
              int table = 28 + r[5];
-             return Expected{"T" + std::to_string(table) + "L" + std::to_string(r[6] + 1), table,
-                             26, "Table" + std::to_string(table) + ".dat", r[6] + 1,
+             return Expected{FixtureLine(table, r[6] + 1), table,
+                             26, TableName(table), r[6] + 1,
                              std::nullopt, ""};
          }},
         {"on to table 31 with a new 20: read, not sent on again", 0,
@@ -313,7 +320,7 @@ TEST_F(ItemRollTest, ManyRollsFollowTheTablesShares) {
         ++perFile[table];
         ++perLine[LineNumber];
 
-        std::string plain = "T" + std::to_string(table) + "L" + std::to_string(LineNumber);
+        std::string plain = FixtureLine(table, LineNumber);
         std::string text = SentOnFrom != 0 ? "" : std::to_string(TableNumber);
         std::string suffix = text == "23"                   ? Shown(ModifierA)
                              : text == "25" || text == "26" ? Shown(ModifierB)

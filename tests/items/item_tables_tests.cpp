@@ -11,8 +11,9 @@
 #include "items/item_tables.h"
 #include "platform/unix_files.h"
 #include "screen/screen.h"
-#include "tests/items/table_fixtures.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "items/item_tables.h"
-#include "tests/items/table_fixtures.h"
+#include "items/table_scramble.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 #include "tools/table_codec.h"
 
 namespace {
@@ -255,7 +257,8 @@ void MakeBrokenFolder(const fs::path& into) {
     }
     fs::remove(into / "table7.dat");
     WriteFile(into / "table12.dat", TableOf({"One", "Two", "Three"}));
-    WriteFile(into / "table1.dat", TableOf(Twenty("Cloak")).insert(17, "\x1a"));
+    std::string cloaks = TableOf(Twenty("Cloak"));
+    WriteFile(into / "table1.dat", cloaks.substr(0, 17) + '\x1a' + cloaks.substr(17));
     WriteFile(into / "Table29.dat", TableOf(With(Twenty(), 6, std::string(300, 'q'))));
     WriteFile(into / "table3.dat", TableOf(With(Twenty(), 2, std::string(60, 'q'))));
     // The program finds these whatever the case; only two of one name are worth a word.

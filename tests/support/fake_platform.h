@@ -3,11 +3,14 @@
 // made current, and an exit that throws ProgramExit so a test can look at what is left.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 
 struct ProgramExit {
@@ -34,25 +37,56 @@ struct FakePlatformState {
 
 extern FakePlatformState Fake;
 
+// The status a test sees when the script of keys ran dry: a test fault, never a
+// status of the program's own.
+constexpr int KeysRanDry = -100;
+
 // Resets the fake state and the screen model, and points Platform at the fake.
 void InstallFakePlatform();
 
-// Keys as the keyboard gives them.
-constexpr int KeyUp = KeyExtended + 72;
-constexpr int KeyDown = KeyExtended + 80;
-constexpr int KeyLeft = KeyExtended + 75;
-constexpr int KeyRight = KeyExtended + 77;
-constexpr int KeyHome = KeyExtended + 71;
-constexpr int KeyEnd = KeyExtended + 79;
-constexpr int KeyDel = KeyExtended + 83;
-constexpr int KeyEnter = 13;
+// Plain characters, each as the keyboard gives it.
 void TypeKeys(const std::string& plain);
+
+// A key script: plain characters as a string, other keys as their codes, in one list,
+// e.g. Script({"12", KeyLeft, "3\r"}).
+struct ScriptPart {
+    std::vector<int> keys;
+    ScriptPart(const char* plain);
+    ScriptPart(int key) : keys{key} {}
+};
+std::vector<int> Script(std::initializer_list<ScriptPart> parts);
+// Appends the script to the fake keyboard.
+void PressKeys(const std::vector<int>& keys);
 
 // The screen as text and attributes, 1-based coordinates.
 char CharAt(int column, int row);
 int AttributeAt(int column, int row);
 std::string RowText(int row);
 std::string ScreenText(int fromColumn, int row, int length);
+// The screen as one string of 2000 characters, row after row, to search for a message
+// that may wrap.
+std::string ScreenAsText();
+// True when the screen holds "Runtime error NNN at MMMM:" followed by a location and a
+// full stop.
+bool ShowsRunError(int errorNumber, int module);
+
+// What the program looked like each time it asked the keyboard for a key.
+struct KeyRead {
+    int key;
+    int itemNumber;
+    int lastKey;
+    std::size_t pausesBefore;
+    CursorShape shape;
+    int cursorColumn;
+    int cursorRow;
+    std::vector<std::uint8_t> screen;
+};
+extern std::vector<KeyRead> KeyReads;
+// Puts a recording NextKey in front of the fake's own.
+void RecordKeyReads();
+char CharIn(const KeyRead& read, int column, int row);
+int AttributeIn(const KeyRead& read, int column, int row);
+std::string TextIn(const KeyRead& read, int column, int row, int length);
 
 // Runs the procedure and returns the exit status it ended the program with, or -1 when
 // it returned normally.

@@ -1,7 +1,6 @@
 // Start-up, the main menu, the farewell, and main menu entry 1 (level picker and roll).
 #include <gtest/gtest.h>
 
-#include <numeric>
 #include <string>
 
 #include "data/title_image.h"
@@ -24,13 +23,13 @@ protected:
 int HighlightedEntry() {
     int found = 0;
     for (int entry = 1; entry <= 4; ++entry) {
-        if (AttributeAt(28, 11 + entry) == 0x4F) found = found ? -1 : entry;
+        if (AttributeAt(28, 11 + entry) == CellAttribute(ColourWhite, ColourRed)) found = found ? -1 : entry;
     }
     return found;
 }
 
 TEST_F(FlowTest, StartsOnTheTitleScreenWithTheMenu) {
-    EXPECT_EQ(Run(), -100);  // the script ran dry in the menu
+    EXPECT_EQ(Run(), KeysRanDry);  // the script ran dry in the menu
     for (int r = 1; r <= 11; ++r) {
         for (int c = 1; c <= 80; ++c) {
             int at = (r - 1) * 160 + (c - 1) * 2;
@@ -43,7 +42,7 @@ TEST_F(FlowTest, StartsOnTheTitleScreenWithTheMenu) {
     EXPECT_EQ(ScreenText(28, 14, 30), "Generate Intelligent Weapon(s)");
     EXPECT_EQ(ScreenText(28, 15, 29), "            Quit             ");
     EXPECT_EQ(HighlightedEntry(), 1);
-    EXPECT_EQ(AttributeAt(28, 13), 0x0F);
+    EXPECT_EQ(AttributeAt(28, 13), CellAttribute(ColourWhite, ColourBlack));
     EXPECT_EQ(ScreenText(35, 24, 16), "QOB Technologies");
     EXPECT_EQ(CurrentCursorShape, CursorHidden);
     // Seeded from the fake's time of day 12:34:56.78, then not drawn from yet.
@@ -70,20 +69,39 @@ TEST_F(FlowTest, MenuKeysMoveTheHighlightWithWrapAround) {
     }
 }
 
+// The farewell's row and the count of showings at every pause.
+std::vector<std::string> FarewellAtPause;
+std::vector<int> PresentsAtPause;
+
 TEST_F(FlowTest, QuitTypesTheFarewellAndEndsWithStatusZero) {
+    FarewellAtPause.clear();
+    PresentsAtPause.clear();
+    Fake.onSleep = [](int) {
+        FarewellAtPause.push_back(ScreenText(1, 3, 35));
+        PresentsAtPause.push_back(Fake.presents);
+    };
     Fake.keys = {KeyUp, KeyEnter};
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ScreenText(1, 3, 36), "Initiating DOS prompt sequence..... ");
     EXPECT_EQ(RowText(1), std::string(80, ' '));  // cleared, banner gone
     EXPECT_EQ(RowText(24), std::string(80, ' '));
-    EXPECT_EQ(AttributeAt(1, 24), 0x0F);
+    EXPECT_EQ(AttributeAt(1, 24), CellAttribute(ColourWhite, ColourBlack));
     EXPECT_EQ(CursorColumn, 1);
     EXPECT_EQ(CursorRow, 4);
     EXPECT_EQ(CurrentCursorShape, CursorNormal);
     std::vector<int> expected(35, 130);
     expected.push_back(1000);
     EXPECT_EQ(Fake.pauses, expected);
-    EXPECT_EQ(std::accumulate(Fake.pauses.begin(), Fake.pauses.end(), 0), 35 * 130 + 1000);
+    // Letter by letter: each is on the screen, and the screen shown, before its pause.
+    const std::string farewell = "Initiating DOS prompt sequence.....";
+    ASSERT_EQ(FarewellAtPause.size(), 36u);
+    for (std::size_t k = 0; k < 35; ++k) {
+        std::string typed = farewell.substr(0, k + 1);
+        EXPECT_EQ(FarewellAtPause[k], typed + std::string(35 - typed.size(), ' ')) << k;
+        if (k > 0) {
+            EXPECT_GT(PresentsAtPause[k], PresentsAtPause[k - 1]) << k;
+        }
+    }
 }
 
 TEST_F(FlowTest, EntriesTwoAndThreeComeBackToTheMenuOnTheSameEntry) {
@@ -124,17 +142,17 @@ TEST_F(FlowTest, LevelPickerDrawsTheGridAndHighlightsTheLevel) {
     EXPECT_EQ(ScreenText(20, 14, 40), " 1   3   5   7   9   11  13  15  17  19 ");
     EXPECT_EQ(ScreenText(20, 15, 40), " 2   4   6   8   10  12  14  16  18  20 ");
     EXPECT_EQ(ScreenText(44, 15, 4), " 14 ");
-    for (int c = 44; c < 48; ++c) EXPECT_EQ(AttributeAt(c, 15), 0x4F);
-    EXPECT_EQ(AttributeAt(43, 15), 0x0F);
-    EXPECT_EQ(AttributeAt(48, 15), 0x0F);
+    for (int c = 44; c < 48; ++c) EXPECT_EQ(AttributeAt(c, 15), CellAttribute(ColourWhite, ColourRed));
+    EXPECT_EQ(AttributeAt(43, 15), CellAttribute(ColourWhite, ColourBlack));
+    EXPECT_EQ(AttributeAt(48, 15), CellAttribute(ColourWhite, ColourBlack));
     EXPECT_EQ(ScreenText(35, 24, 16), "QOB Technologies");
 
     InstallFakePlatform();
     Level = 3;
     Fake.keys = {'x'};
     LevelPickerPass();
-    EXPECT_EQ(AttributeAt(24, 14), 0x4F);
-    EXPECT_EQ(AttributeAt(27, 14), 0x0F);  // a one-digit label is three cells
+    EXPECT_EQ(AttributeAt(24, 14), CellAttribute(ColourWhite, ColourRed));
+    EXPECT_EQ(AttributeAt(27, 14), CellAttribute(ColourWhite, ColourBlack));  // a one-digit label is three cells
 }
 
 // What the roll must count from the same seed: one d100 per level, 10 x i per cent.
@@ -165,13 +183,13 @@ TEST_F(FlowTest, RollMakesOneDrawPerLevelAndShowsTheCount) {
             EXPECT_EQ(Fake.pauses, pauses);
 
             EXPECT_EQ(ScreenText(30, 13, 23), "Calculating Eldri Items");
-            EXPECT_EQ(AttributeAt(30, 13), 0x0C);
+            EXPECT_EQ(AttributeAt(30, 13), CellAttribute(ColourLightRed, ColourBlack));
             std::string second = "    for Level " + std::to_string(level) + " PC";
             EXPECT_EQ(ScreenText(30, 14, static_cast<int>(second.size())), second);
-            EXPECT_EQ(AttributeAt(30, 14), 0x0C);
+            EXPECT_EQ(AttributeAt(30, 14), CellAttribute(ColourLightRed, ColourBlack));
             std::string count = "# of Eldri Items: " + std::to_string(expected);
             EXPECT_EQ(ScreenText(32, 16, static_cast<int>(count.size()) + 1), count + " ");
-            EXPECT_EQ(AttributeAt(32, 16), 0x0F);
+            EXPECT_EQ(AttributeAt(32, 16), CellAttribute(ColourWhite, ColourBlack));
             std::string result = "Your PC has " + std::to_string(expected) + " Eldri Items !";
             EXPECT_EQ(ScreenText(28, 18, static_cast<int>(result.size())), result);
             EXPECT_EQ(ScreenText(75, 23, 4), "<CR>");
@@ -197,7 +215,7 @@ TEST_F(FlowTest, TheLevelPickedLastIsHighlightedNextTime) {
     Fake.keys = {KeyEnter, KeyDown, KeyDown, KeyEnter, 'x', KeyEnter};
     Run();
     EXPECT_EQ(Level, 3);
-    EXPECT_EQ(AttributeAt(24, 14), 0x4F);  // " 3 " highlighted on the second visit
+    EXPECT_EQ(AttributeAt(24, 14), CellAttribute(ColourWhite, ColourRed));  // " 3 " highlighted on the second visit
     EXPECT_EQ(ScreenText(27, 12, 25), "Please Select your Level:");
 }
 

@@ -54,6 +54,34 @@ TEST(KeyDecoder, UnknownAndModifiedSequencesAreSwallowedWhole) {
     }
 }
 
+TEST(KeyDecoder, TerminalStringsMouseReportsAndFalseUtf8GiveNoKeys) {
+    const std::string cases[] = {
+        "\x1b]11;rgb:0000/0000/0000\x1b\\",  // OSC colour reply, ended by ST
+        "\x1b]0;a title\x07",                  // OSC ended by BEL
+        "\x1bP1$r0;1m\x1b\\",                // DCS
+        "\x1b_Gi=31;OK\x1b\\",               // APC
+        "\x1b^private\x1b\\",                // PM
+        "\x1bXstart of string\x1b\\",        // SOS
+        "\x1b[M !!",                            // X10 mouse report
+        std::string("\x1b[M\x1b\x7f\0", 6),  // its three bytes may be anything
+        "\xe0\x80\xb1",                       // overlong '1'
+        "\xc0\xb2",                            // overlong '2'
+        "\xf0\x80\x80\xb3",                  // overlong '3'
+        "\xc1\x8d",                            // overlong Enter
+        "\xed\xa0\x80",                       // a surrogate
+        "\xf4\x90\x80\x80",                  // past U+10FFFF
+    };
+    for (const std::string& bytes : cases) {
+        EXPECT_EQ(Decode(bytes + "k"), std::vector<int>{'k'}) << bytes.substr(1);
+    }
+    // A string the terminal never ends is dropped by the timeout, and Ctrl-C always
+    // gets through.
+    EXPECT_EQ(Decode("\x1b]11;rgb|k"), std::vector<int>{'k'});
+    EXPECT_EQ(Decode("\x1b]11;rgb\x03"), std::vector<int>{KeyBreak});
+    // An Esc in a string that does not end it begins a key of its own.
+    EXPECT_EQ(Decode("\x1b]11;rgb\x1b[A"), std::vector<int>{Ext(72)});
+}
+
 TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
     // The decoder keeps its state between bytes, so a read may end anywhere in a key.
     KeyDecoder decoder;

@@ -3,9 +3,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/renderer.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -70,7 +72,43 @@ TEST(Renderer, OnlyChangedCellsAreSent) {
     s.Put(10, 12, "ab", 0x0F);
     s.Put(15, 12, "c", 0x4F);
     std::string out = Render(r, s, 1, 25, CursorHidden);
-    EXPECT_EQ(out, "\x1b[12;10Hab\x1b[3C\x1b[41mc\x1b[25;1H");
+    // The three unchanged spaces cost less sent again than moved over, the colour change
+    // for the "c" counted in.
+    EXPECT_EQ(out, "\x1b[12;10Hab   \x1b[41mc\x1b[25;1H");
+}
+
+TEST(Renderer, UnchangedCellsAreSentAgainOnlyWhereThatIsShorterThanAMove) {
+    struct Cell {
+        int column;
+        const char* text;
+        std::uint8_t attribute;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Cell> before;  // on screen already, unchanged by the second render
+        std::vector<Cell> after;   // the changes
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"one space", {}, {{10, "a", 0x0F}, {12, "b", 0x0F}}, "\x1b[5;10Ha b"},
+        {"three spaces", {}, {{10, "a", 0x0F}, {14, "b", 0x0F}}, "\x1b[5;10Ha   b"},
+        {"four spaces: a tie keeps the move", {}, {{10, "a", 0x0F}, {15, "b", 0x0F}},
+         "\x1b[5;10Ha\x1b[4Cb"},
+        {"a block is three bytes in UTF-8", {{11, "\xdb", 0x0F}},
+         {{10, "a", 0x0F}, {12, "b", 0x0F}}, "\x1b[5;10Ha\x1b[Cb"},
+        {"a cell of other colours", {{11, " ", 0x4F}}, {{10, "a", 0x0F}, {12, "b", 0x0F}},
+         "\x1b[5;10Ha\x1b[Cb"},
+        {"the colours the next cell needs anyway", {{11, "  ", 0x4F}},
+         {{10, "a", 0x0F}, {13, "b", 0x4F}}, "\x1b[5;10Ha\x1b[41m  b"},
+    };
+    for (const Case& c : cases) {
+        Renderer r;
+        Screen s;
+        for (const Cell& cell : c.before) s.Put(cell.column, 5, cell.text, cell.attribute);
+        Render(r, s);
+        for (const Cell& cell : c.after) s.Put(cell.column, 5, cell.text, cell.attribute);
+        EXPECT_EQ(Render(r, s), std::string(c.bytes) + "\x1b[1;1H") << c.what;
+    }
 }
 
 TEST(Renderer, AttributeChangesSendOnlyTheChangedParts) {
@@ -126,10 +164,9 @@ TEST(Renderer, Cp437GlyphsRoundTrip) {
     EXPECT_EQ(GlyphFor(0x7F, true), "\xe2\x8c\x82");
     for (int c = 0x80; c < 256; ++c) {
         std::string_view g = GlyphFor(static_cast<std::uint8_t>(c), true);
-        char32_t u = 0;
-        if (g.size() == 2) u = (g[0] & 0x1F) << 6 | (g[1] & 0x3F);
-        if (g.size() == 3) u = (g[0] & 0x0F) << 12 | (g[1] & 0x3F) << 6 | (g[2] & 0x3F);
-        EXPECT_EQ(Cp437FromUnicode(u), c) << c;
+        std::u32string u = DecodeUtf8(g);
+        ASSERT_EQ(u.size(), 1u) << c;
+        EXPECT_EQ(Cp437FromUnicode(u[0]), c) << c;
     }
 }
 

@@ -1,6 +1,8 @@
 // The screen model against its buffer: writing, wrapping, scrolling, restoring, typing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "data/title_image.h"
@@ -21,9 +23,9 @@ TEST_F(ScreenTest, PutTextWritesInCurrentColoursAndMovesTheCursor) {
     PutText("Hi");
     PutNumber(407);
     EXPECT_EQ(ScreenText(10, 5, 5), "Hi407");
-    EXPECT_EQ(AttributeAt(10, 5), 0x4C);
-    EXPECT_EQ(AttributeAt(14, 5), 0x4C);
-    EXPECT_EQ(AttributeAt(15, 5), 0x0F);  // untouched cell
+    EXPECT_EQ(AttributeAt(10, 5), CellAttribute(ColourLightRed, ColourRed));
+    EXPECT_EQ(AttributeAt(14, 5), CellAttribute(ColourLightRed, ColourRed));
+    EXPECT_EQ(AttributeAt(15, 5), CellAttribute(ColourWhite, ColourBlack));  // untouched cell
     EXPECT_EQ(CursorColumn, 15);
     EXPECT_EQ(CursorRow, 5);
 }
@@ -68,7 +70,7 @@ TEST_F(ScreenTest, TextWrapsAtColumnEightyAndScrollsBelowRowTwentyFive) {
     EXPECT_EQ(ScreenText(1, 24, 6), "bottom");
     EXPECT_EQ(CharAt(80, 24), 'Z');
     EXPECT_EQ(RowText(25), std::string(80, ' '));
-    EXPECT_EQ(AttributeAt(1, 25), 0x4F);  // the new row is blank in the current colours
+    EXPECT_EQ(AttributeAt(1, 25), CellAttribute(ColourWhite, ColourRed));  // the new row is blank in the current colours
     EXPECT_NE(ScreenText(1, 1, 3), "top");
     EXPECT_EQ(CursorColumn, 1);
     EXPECT_EQ(CursorRow, 25);
@@ -81,7 +83,7 @@ TEST_F(ScreenTest, EndLineAndClearScreen) {
     EXPECT_EQ(CursorRow, 8);
     SetColours(4, 4);
     ClearScreen();
-    EXPECT_EQ(AttributeAt(80, 25), 0x44);
+    EXPECT_EQ(AttributeAt(80, 25), CellAttribute(ColourRed, ColourRed));
     EXPECT_EQ(CharAt(80, 25), ' ');
     EXPECT_EQ(CursorColumn, 1);
     EXPECT_EQ(CursorRow, 1);
@@ -96,14 +98,14 @@ TEST_F(ScreenTest, TitleImageKeepsItsBlankAreasAndUsesOnlyTheBannerLooks) {
             std::uint8_t attribute = TitleImage[cell(c, r) + 1];
             bool blankArea = r >= 15 || (r >= 12 && c >= 12 && c <= 72);
             if (ch == ' ') {
-                EXPECT_EQ(attribute, 0x0F) << c << "," << r;
+                EXPECT_EQ(attribute, CellAttribute(ColourWhite, ColourBlack)) << c << "," << r;
                 continue;
             }
             EXPECT_FALSE(blankArea) << "art at " << c << "," << r;
             EXPECT_TRUE(ch == 0xDB || ch == 0xDC || ch == 0xDF || ch == 0xDD || ch == 0xDE);
-            EXPECT_TRUE(attribute == 0x08 || attribute == 0x48 || attribute == 0x04);
-            drops += attribute == 0x04;
-            melts += attribute == 0x48;
+            EXPECT_TRUE(attribute == CellAttribute(ColourDarkGrey, ColourBlack) || attribute == CellAttribute(ColourDarkGrey, ColourRed) || attribute == CellAttribute(ColourRed, ColourBlack));
+            drops += attribute == CellAttribute(ColourRed, ColourBlack);
+            melts += attribute == CellAttribute(ColourDarkGrey, ColourRed);
         }
     }
     EXPECT_GT(drops, 10);
@@ -113,13 +115,18 @@ TEST_F(ScreenTest, TitleImageKeepsItsBlankAreasAndUsesOnlyTheBannerLooks) {
 // Each stretch restores exactly its leading bytes and leaves the rest as it was.
 TEST_F(ScreenTest, RestoreStretchesStopAtTheirLastCell) {
     struct Stretch {
+        int named;  // the program's name for it
         int bytes;
         int lastColumn, lastRow;  // the last cell restored
     };
-    const Stretch stretches[] = {{4000, 80, 25}, {3200, 80, 20}, {3000, 60, 19},
-                                 {2800, 40, 18}, {2600, 20, 17}, {2400, 80, 15},
-                                 {2050, 65, 13}};
+    const Stretch stretches[] = {
+        {TitleScreen, 4000, 80, 25},      {RowsTo23, 3680, 80, 23},
+        {RowsTo20, 3200, 80, 20},         {RowsTo19Column60, 3000, 60, 19},
+        {RowsTo18Column40, 2800, 40, 18}, {RowsTo17Column20, 2600, 20, 17},
+        {RowsTo15, 2400, 80, 15},         {RowsTo13Column65, 2050, 65, 13},
+    };
     for (const Stretch& s : stretches) {
+        EXPECT_EQ(s.named, s.bytes);
         SetColours(14, 1);
         ClearScreen();
         for (int r = 1; r <= 25; ++r) {
@@ -131,11 +138,11 @@ TEST_F(ScreenTest, RestoreStretchesStopAtTheirLastCell) {
         int lastIndex = (s.lastRow - 1) * 80 + s.lastColumn;  // 1-based cell number
         EXPECT_EQ(lastIndex * 2, s.bytes);
         EXPECT_EQ(CharAt(s.lastColumn, s.lastRow), static_cast<char>(TitleImage[s.bytes - 2]));
-        EXPECT_EQ(AttributeAt(s.lastColumn, s.lastRow), 0x0F) << s.bytes;
+        EXPECT_EQ(AttributeAt(s.lastColumn, s.lastRow), CellAttribute(ColourWhite, ColourBlack)) << s.bytes;
         if (s.bytes < 4000) {
             int next = lastIndex;  // 0-based index of the first cell left alone
             EXPECT_EQ(CharAt(next % 80 + 1, next / 80 + 1), 'x') << s.bytes;
-            EXPECT_EQ(AttributeAt(next % 80 + 1, next / 80 + 1), 0x1E) << s.bytes;
+            EXPECT_EQ(AttributeAt(next % 80 + 1, next / 80 + 1), CellAttribute(ColourYellow, ColourBlue)) << s.bytes;
         }
         EXPECT_EQ(CursorColumn, 33);
         EXPECT_EQ(CursorRow, 9);
@@ -145,16 +152,16 @@ TEST_F(ScreenTest, RestoreStretchesStopAtTheirLastCell) {
 }
 
 TEST_F(ScreenTest, FooterStaysBehindEveryStretchButTheWholeScreen) {
-    RestoreScreen(4000);
+    RestoreScreen(TitleScreen);
     DrawFooter();
     EXPECT_EQ(CursorColumn, 1);
     EXPECT_EQ(CursorRow, 25);
     EXPECT_EQ(ScreenText(35, 24, 16), "QOB Technologies");
-    EXPECT_EQ(AttributeAt(1, 24), 0x4F);
-    EXPECT_EQ(AttributeAt(79, 24), 0x4F);
-    EXPECT_EQ(AttributeAt(80, 24), 0x0F);  // column 80 of the footer row is not written
+    EXPECT_EQ(AttributeAt(1, 24), CellAttribute(ColourWhite, ColourRed));
+    EXPECT_EQ(AttributeAt(79, 24), CellAttribute(ColourWhite, ColourRed));
+    EXPECT_EQ(AttributeAt(80, 24), CellAttribute(ColourWhite, ColourBlack));  // column 80 of the footer row is not written
     TypeText(75, 23, "<CR>", 15, 0, 0, 0);
-    RestoreScreen(3000);
+    RestoreScreen(RowsTo19Column60);
     EXPECT_EQ(ScreenText(75, 23, 4), "<CR>");
     EXPECT_EQ(ScreenText(35, 24, 16), "QOB Technologies");
 }
@@ -163,7 +170,7 @@ TEST_F(ScreenTest, TypeTextTypesLetterByLetterWithTheTypingCursor) {
     HideCursor();
     TypeText(20, 15, "abc", 4, 0, 40, 700);
     EXPECT_EQ(ScreenText(20, 15, 3), "abc");
-    EXPECT_EQ(AttributeAt(22, 15), 0x04);
+    EXPECT_EQ(AttributeAt(22, 15), CellAttribute(ColourRed, ColourBlack));
     EXPECT_EQ(Fake.pauses, (std::vector<int>{40, 40, 40, 700}));
     ASSERT_EQ(Fake.shapesShown.size(), 4u);
     EXPECT_EQ(Fake.shapesShown[0], CursorTyping);  // shown while typing
@@ -180,7 +187,7 @@ TEST_F(ScreenTest, TypeTextOfAnEmptyTextStillShowsTheCursorAndWaits) {
 }
 
 TEST_F(ScreenTest, LongestItemTypedFromItsPlaceEndsOnRowEighteenWithoutScrolling) {
-    RestoreScreen(4000);
+    RestoreScreen(TitleScreen);
     TypeText(29, 15, std::string(300, 'w'), 4, 0, 0, 0);  // cut at 255
     EXPECT_EQ(CursorRow, 18);
     EXPECT_EQ(CursorColumn, (28 + 255) % 80 + 1);
@@ -202,10 +209,10 @@ TEST_F(ScreenTest, BeepRingsTheBellOnceForItsTwoTones) {
 TEST_F(ScreenTest, ReadCharLeavesTheScanCodeOfAnExtendedKeyWaiting) {
     Fake.keys = {KeyUp, 'a', KeyDown};
     EXPECT_EQ(ReadChar(), 0);
-    EXPECT_EQ(ReadChar(), 72);     // the waiting scan code, not the next key
+    EXPECT_EQ(ReadChar(), KeyCodeUp);  // the waiting scan code, not the next key
     EXPECT_EQ(ReadKeyCode(), 'a');
     EXPECT_EQ(ReadChar(), 0);
-    EXPECT_EQ(ReadKeyCode(), 80);  // a read of the other kind takes it as well
+    EXPECT_EQ(ReadKeyCode(), KeyCodeDown);  // a read of the other kind takes it as well
     EXPECT_TRUE(Fake.keys.empty());
 }
 
@@ -223,7 +230,7 @@ TEST_F(ScreenTest, CtrlBreakWritesCaretCAtTheCursorAndEndsWith255) {
     Fake.keys = {'a', 'b'};
     EXPECT_EQ(StatusOf([] { PutText("never"); }), 255);
     EXPECT_EQ(ScreenText(10, 20, 7), "^C     ");
-    EXPECT_EQ(AttributeAt(10, 20), 0x4F);
+    EXPECT_EQ(AttributeAt(10, 20), CellAttribute(ColourWhite, ColourRed));
     EXPECT_EQ(CursorColumn, 1);
     EXPECT_EQ(CursorRow, 21);
     EXPECT_TRUE(Fake.keys.empty());  // the keyboard buffer is emptied
@@ -252,21 +259,52 @@ TEST_F(ScreenTest, RunErrorWritesItsMessageAtTheCursorAndExitsWithTheNumber) {
     EXPECT_EQ(StatusOf([] { CheckResult(0); }), -1);
 }
 
-TEST_F(ScreenTest, RunErrorLocationNamesTheModuleAndLine) {
-    // The same failure gives the same location; another line gives another.
-    auto failAt = [](int which) {
+TEST_F(ScreenTest, RunErrorLocationNamesTheModuleAndLineOfTheFailingCall) {
+    // Two calls on two lines: each names its own line, and this file, which does no
+    // input or output of the program's own, is module 0.
+    unsigned firstLine = 0, secondLine = 0;
+    auto failAt = [&](int which) {
         InstallFakePlatform();
-        StatusOf([which] {
-            if (which == 0) CheckResult(101);
-            if (which == 1) CheckResult(101);
+        StatusOf([&] {
+            if (which == 0) { firstLine = __LINE__; CheckResult(101); }
+            if (which == 1) { secondLine = __LINE__; CheckResult(101); }
         });
-        return ScreenText(1, 1, 32);
+        return ScreenText(1, 1, 31);
     };
-    EXPECT_EQ(failAt(0), failAt(0));
-    EXPECT_NE(failAt(0), failAt(1));
-    EXPECT_EQ(failAt(0).substr(0, 21), "Runtime error 101 at ");
-    EXPECT_EQ(ModuleNumber("/x/y/item_tables.cpp"), 7);
+    char expected[40];
+    std::string first = failAt(0);
+    std::snprintf(expected, sizeof expected, "Runtime error 101 at 0000:%04X.", firstLine);
+    EXPECT_EQ(first, expected);
+    std::string second = failAt(1);
+    std::snprintf(expected, sizeof expected, "Runtime error 101 at 0000:%04X.", secondLine);
+    EXPECT_EQ(second, expected);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ModuleNumber("/x/y/item_tables.cpp"), ModuleItemTables);
+    EXPECT_EQ(ModuleNumber("item_output.cpp"), ModuleItemOutput);
     EXPECT_EQ(ModuleNumber("unknown.cpp"), 0);
+}
+
+TEST_F(ScreenTest, RunErrorMessageKeepsTheColoursOfEveryCellItIsWrittenOver) {
+    // As after the output menu: white on red is current, the message lands over the
+    // banner's cells and blank ones, and its line end scrolls the screen at the bottom.
+    for (int row : {9, 25}) {
+        InstallFakePlatform();
+        RestoreScreen(TitleScreen);
+        SetColours(ColourWhite, ColourRed);
+        MoveCursor(1, row);
+        std::uint8_t before[ScreenColumns];
+        for (int column = 1; column <= ScreenColumns; ++column) before[column - 1] = AttributeAt(column, row);
+        ASSERT_EQ(StatusOf([] { RunError(2); }), 2);
+        int shownRow = row == 25 ? 24 : row;
+        EXPECT_EQ(ScreenText(1, shownRow, 21), "Runtime error 002 at ") << row;
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            EXPECT_EQ(AttributeAt(column, shownRow), before[column - 1]) << column << "," << row;
+        }
+        // Whatever row the line end brings in takes no colours of the message's.
+        EXPECT_EQ(AttributeAt(1, 25), CellAttribute(ColourWhite, ColourBlack)) << row;
+        EXPECT_EQ(Foreground, ColourWhite);
+        EXPECT_EQ(Background, ColourRed);
+    }
 }
 
 }  // namespace

@@ -6,28 +6,48 @@
 #include <string>
 #include <vector>
 
+#include "flow/program.h"
 #include "flow/program_state.h"
 #include "items/weapon_roll.h"
 #include "items/item_output.h"
 #include "items/weapon_run.h"
 #include "items/weapon_sheet.h"
 #include "screen/random_source.h"
+#include "screen/run_error.h"
 #include "screen/screen.h"
-#include "tests/generation/table_fixture.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/table_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+// Built by appending: "W" + std::to_string(...) sets off GCC 12's false -Wrestrict at -O3.
+std::string Line(int table, int k) {
+    std::string line = "W";
+    line += std::to_string(table);
+    line += "-";
+    line += std::to_string(k);
+    return line;
+}
+
+// "T28 line 5"
+std::string TableAndLine(int table, int line) {
+    std::string text = "T";
+    text += std::to_string(table);
+    text += " line ";
+    text += std::to_string(line);
+    return text;
+}
 
 // Weapon tables whose line k of Table3N reads "W3N-k", so a test sees which line was read.
 void WriteWeaponFixtureTables() {
     for (int table = 32; table <= 37; ++table) {
         std::vector<std::string> lines;
-        for (int k = 1; k <= 20; ++k) lines.push_back("W" + std::to_string(table) + "-" + std::to_string(k));
+        for (int k = 1; k <= 20; ++k) lines.push_back(Line(table, k));
         WriteTableFile("Table" + std::to_string(table) + ".dat", lines);
     }
 }
 
-std::string Line(int table, int k) { return "W" + std::to_string(table) + "-" + std::to_string(k); }
 
 // The weapon the rules say a seed must give, worked out here draw by draw in the order
 // the game master's rules set down, independently of the program's code.
@@ -73,10 +93,10 @@ ExpectedWeapon Replay(std::uint32_t seed) {
     if (line == 20) {
         int special = RandomBelow(4) + 28;
         line = d(20);
-        w.weapon = "T" + std::to_string(special) + " line " + std::to_string(line);
+        w.weapon = TableAndLine(special, line);
         w.redirected = true;
     } else {
-        w.weapon = "T" + std::to_string(table) + " line " + std::to_string(line) + suffix[weaponSuffix];
+        w.weapon = TableAndLine(table, line) + suffix[weaponSuffix];
         w.bonus = bonusOf[weaponSuffix];
     }
     w.intelligence = d(6) + 11;
@@ -260,7 +280,7 @@ TEST_F(WeaponTest, RunToAFileWritesEachSheetAndAnEmptyLine) {
     RandomSeed = seed;
     PressKeys(Script({"3\r", KeyDown, KeyEnter, "Arms\r"}));
     ASSERT_EQ(StatusOf([] { IntelligentWeaponRun(); }), -1);
-    EXPECT_EQ(OutputChoice, 2);
+    EXPECT_EQ(OutputChoice, OutputToFile);
 
     // The same three weapons rolled again from the same seed, sheet by sheet.
     RandomSeed = seed;
@@ -271,7 +291,7 @@ TEST_F(WeaponTest, RunToAFileWritesEachSheetAndAnEmptyLine) {
         for (const std::string& line : SheetAsLines()) expected += line + "\r\n";
         expected += "\r\n";
     }
-    EXPECT_EQ(FileContents("Arms.eld"), expected);
+    EXPECT_EQ(ReadFile("Arms.eld"), expected);
     EXPECT_NE(expected.find("Weapon # 3: "), std::string::npos);
 }
 
@@ -290,10 +310,10 @@ TEST_F(WeaponTest, OnScreenEachSheetIsTypedAndWaitsForAKey) {
         BuildWeaponSheet(n);
         std::string label = "Weapon # " + std::to_string(n) + ": ";
         EXPECT_EQ(TextIn(read, 3, 15, static_cast<int>(label.size())), label);
-        EXPECT_EQ(AttributeIn(read, 3, 15), 0x0F);
+        EXPECT_EQ(AttributeIn(read, 3, 15), CellAttribute(ColourWhite, ColourBlack));
         int valueColumn = 3 + static_cast<int>(label.size());
         EXPECT_EQ(TextIn(read, valueColumn, 15, WeaponText.length), TextView(WeaponText));
-        EXPECT_EQ(AttributeIn(read, valueColumn, 15), 0x04);
+        EXPECT_EQ(AttributeIn(read, valueColumn, 15), CellAttribute(ColourRed, ColourBlack));
         EXPECT_EQ(TextIn(read, 3, 16, 13), "Intelligence ");
         EXPECT_EQ(TextIn(read, 75, 23, 4), "<CR>");
         EXPECT_EQ(TextIn(read, 35, 24, 16), "QOB Technologies");
@@ -328,13 +348,103 @@ TEST_F(WeaponTest, SecondSheetClearsWhatTheFirstLeftBelowIt) {
     }
 }
 
+// A seed whose first weapon has a keen mind (Intelligence 17): its sheet has every line
+// there is and reaches row 22.
+std::uint32_t KeenSeed() {
+    for (std::uint32_t s = 1; s < 2000; ++s) {
+        if (Replay(s).intelligence == 17) return s;
+    }
+    return 0;
+}
+
+TEST_F(WeaponTest, AfterSheetsOnScreenOnlyTheBannerFooterAndMenuAreLeft) {
+    std::uint32_t seed = KeenSeed();
+    ASSERT_NE(seed, 0u);
+    RecordKeyReads();
+    // Down twice to entry 3, one weapon on screen, a key at its sheet, then one key in
+    // the menu that comes back, so that its screen is recorded.
+    PressKeys(Script({KeyDown, KeyDown, KeyEnter, "1\r", KeyEnter, "x", "z"}));
+    StartUp();
+    RandomSeed = seed;
+    ASSERT_EQ(StatusOf(MainLoop), KeysRanDry);
+    ASSERT_EQ(KeyReads.size(), 8u);
+    const KeyRead& beforeEntry = KeyReads[2];  // the start-up screen, entry 3 highlighted
+    const KeyRead& afterEntry = KeyReads[7];
+    ASSERT_EQ(TextIn(KeyReads[6], 3, 22, 15), "Purpose power: ");  // the sheet was that long
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            EXPECT_EQ(CharIn(afterEntry, column, row), CharIn(beforeEntry, column, row))
+                << "(" << column << ", " << row << ")";
+            EXPECT_EQ(AttributeIn(afterEntry, column, row), AttributeIn(beforeEntry, column, row))
+                << "(" << column << ", " << row << ")";
+        }
+    }
+}
+
+// Weapon tables whose lines are long enough that one sheet cannot fit rows 15 to 23.
+void WriteLongWeaponTables() {
+    for (int table = 32; table <= 37; ++table) {
+        std::vector<std::string> lines;
+        for (int k = 1; k <= 20; ++k) {
+            std::string line = Line(table, k);
+            while (line.size() < 150) line += " and more of " + Line(table, k);
+            lines.push_back(line);
+        }
+        WriteTableFile("Table" + std::to_string(table) + ".dat", lines);
+    }
+}
+
+// Words of a text in their order, spaces of any length between them.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+TEST_F(WeaponTest, ASheetLongerThanItsRowsGoesOnOverAContinueMark) {
+    WriteLongWeaponTables();
+    std::uint32_t seed = KeenSeed();
+    ASSERT_NE(seed, 0u);
+    RandomSeed = seed;
+    RecordKeyReads();
+    PressKeys(Script({"1\r", KeyEnter, "a", "b", "c", "d", "e", "f"}));
+    ASSERT_EQ(StatusOf([] { IntelligentWeaponRun(); }), -1);
+    RandomSeed = seed;
+    RollIntelligentWeapon();
+    BuildWeaponSheet(1);
+    std::string sheet;
+    for (int i = 0; i < SheetLineCount; ++i) {
+        sheet += std::string(TextView(SheetLines[i].label)) + " " + std::string(TextView(SheetLines[i].value)) + " ";
+    }
+
+    // Every page waits at the mark; read together, the pages are the whole sheet.
+    ASSERT_GE(KeyReads.size(), 5u) << "the sheet took one page";
+    std::string shown;
+    for (std::size_t page = 3; page < KeyReads.size(); ++page) {
+        const KeyRead& read = KeyReads[page];
+        EXPECT_EQ(TextIn(read, 75, 23, 4), "<CR>") << "page " << page - 2;
+        EXPECT_EQ(TextIn(read, 1, 14, 80), RowText(14)) << "the banner stays";
+        for (int row = 15; row <= 22; ++row) shown += TextIn(read, 1, row, 80) + " ";
+        shown += TextIn(read, 1, 23, 73) + " ";
+    }
+    EXPECT_EQ(Words(shown), Words(sheet));
+}
+
 TEST_F(WeaponTest, MissingWeaponTableStopsWithError2) {
     ASSERT_EQ(std::remove("Table34.dat"), 0);
     RandomSeed = 5;
     PressKeys(Script({"1\r", KeyDown, KeyEnter, "\r"}));
     EXPECT_EQ(StatusOf([] { IntelligentWeaponRun(); }), 2);
-    EXPECT_TRUE(ShowsRunError(2, 0x0007));
-    EXPECT_EQ(FileContents("itemlist.eld"), "");  // no part of the sheet was written
+    EXPECT_TRUE(ShowsRunError(2, ModuleItemTables));
+    EXPECT_EQ(ReadFile("itemlist.eld"), "");  // no part of the sheet was written
 }
 
 TEST_F(WeaponTest, CountOfZeroOpensNothing) {

@@ -269,7 +269,8 @@ test("the screen fits the window with cells of 8 x 16 and blocks that join", asy
   await settled(page);
   for (const [width, height] of [[1600, 1000], [700, 420], [420, 800]]) {
     await page.setViewport({ width, height });
-    await page.waitForFunction((w) => window.innerWidth === w, { timeout: TextWait }, width);
+    await page.waitForFunction((w) => document.getElementById("screen").dataset.fittedWidth === String(w),
+                               { timeout: TextWait }, width);
     const box = await page.evaluate(() => {
       const cells = document.querySelectorAll("#screen > .c");
       const first = cells[0].getBoundingClientRect();

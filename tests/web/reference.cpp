@@ -112,7 +112,11 @@ int main(int argc, char** argv) {
     std::string nowhere = folder + "/nowhere";
     std::string printer = folder + "/printer.out";
     std::ofstream(printer).close();
-    if (!session.Start({argv[1], "--seed", argv[5]}, folder,
+    // Standard error elsewhere: after a stop the program names a missing table there, on
+    // the terminal it has given back; the screen compared is the program's own.
+    if (!session.Start({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null", argv[1], "--seed",
+                        argv[5]},
+                       folder,
                        {{"MAGICITEMS_PRINTER", printer},
                         {"MAGICITEMS_TABLES", ""},
                         {"XDG_DATA_HOME", nowhere},

@@ -1,0 +1,8 @@
+// The session log (--log FILE): one JSON Lines record appended for every event of a
+// session as it happens, so that a game master can look up later what was handed out and
+// repeat the session from its seed. Nothing is written anywhere without --log.
+#pragma once
+
+// Opens LogFileName for appending and starts listening to the rolls. False, after a
+// message on standard error, when the file cannot be opened.
+bool StartSessionLog();

@@ -1,0 +1,211 @@
+// A run without a terminal: the batch commands, and the streams the session log and the
+// batch output are written through.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/batch_streams.h"
+#include "platform/table_search.h"
+#include "platform/unix_files.h"
+
+namespace {
+
+// The table that a batch run last failed to open or read, for the stop's message: the
+// screen that would have shown "Runtime error" is seen by nobody.
+std::string LastFileName;
+int FailedError = 0;
+char StreamError[128] = "";
+
+int WriteWhole(int fd, const std::uint8_t* bytes, int size, int* written);
+
+// Where each table was found: a batch run reads the same thirty files a hundred thousand
+// times, and the search along the folders would cost more than the reading.
+std::map<std::string, std::string> FoundTables;
+std::string LastTablePathRead;
+
+void NoteStreamError(int error) {
+    std::snprintf(StreamError, sizeof StreamError, "%s", std::strerror(error));
+}
+
+// Standard output gathered into large writes when it is not a terminal, as a filter's
+// output is; every byte is out before the program ends, by any way but a crash.
+std::string Pending;
+bool GatherOutput = false;
+constexpr std::size_t GatherLimit = 64 * 1024;
+
+StreamResult SendPending() {
+    if (Pending.empty()) return StreamWritten;
+    int written = 0;
+    int error = WriteWhole(STDOUT_FILENO, reinterpret_cast<const std::uint8_t*>(Pending.data()),
+                           static_cast<int>(Pending.size()), &written);
+    Pending.clear();
+    if (error == 0) return StreamWritten;
+    std::snprintf(StreamError, sizeof StreamError, "%s", std::strerror(error));
+    return error == EPIPE ? StreamClosed : StreamFailed;
+}
+
+int WriteWhole(int fd, const std::uint8_t* bytes, int size, int* written) {
+    *written = 0;
+    while (*written < size) {
+        ssize_t n = write(fd, bytes + *written, static_cast<std::size_t>(size - *written));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return ENOSPC;
+        *written += static_cast<int>(n);
+    }
+    return 0;
+}
+
+void BatchPresent(const std::uint8_t*, int, int, CursorShape, int) {}
+int BatchNextKey() { return KeyHangUp; }
+bool BatchBreakPending() { return false; }
+void BatchDropKeys() {}
+void BatchSleep(int) {}
+
+void BatchTimeOfDay(int* hour, int* minute, int* second, int* hundredths) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local;
+    localtime_r(&now.tv_sec, &local);
+    *hour = local.tm_hour;
+    *minute = local.tm_min;
+    *second = local.tm_sec;
+    *hundredths = static_cast<int>(now.tv_nsec / 10000000L);
+}
+
+const char* ErrorWords(int errorNumber) {
+    switch (errorNumber) {
+        case 2: return "file not found";
+        case 3: return "path not found";
+        case 4: return "too many open files";
+        case 5: return "access denied";
+        case 100: return "disk read error";
+        case 101: return "disk write error";
+        case 161: return "read fault";
+        default: return "input or output failed";
+    }
+}
+
+void BatchExit(int status) {
+    // The lines made before a stop go out before its message.
+    SendPending();
+    if (status != 0) {
+        char message[400];
+        if (!LastFileName.empty() && FailedError == status) {
+            std::snprintf(message, sizeof message, "magicitems: %s: Runtime error %03d: %s\n",
+                          LastFileName.c_str(), status % 1000, ErrorWords(status));
+        } else {
+            std::snprintf(message, sizeof message, "magicitems: Runtime error %03d: %s\n",
+                          status % 1000, ErrorWords(status));
+        }
+        WriteStandardError(message);
+    }
+    _exit(status);
+}
+
+int BatchOpenForReading(const char* name, FileHandle* handle) {
+    LastFileName = name;
+    auto known = FoundTables.find(name);
+    if (known == FoundTables.end()) known = FoundTables.emplace(name, FindTableFile(name)).first;
+    // One found nowhere is opened as named, to fail as it always has.
+    LastTablePathRead = known->second.empty() ? std::string(name) : known->second;
+    int error = UnixOpenForReading(LastTablePathRead.c_str(), handle);
+    if (error != 0) FailedError = error;
+    return error;
+}
+
+int BatchReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
+    int error = UnixReadBytes(handle, buffer, size, got);
+    if (error != 0) FailedError = error;
+    return error;
+}
+
+}  // namespace
+
+void StartBatchPlatform() {
+    // A closed pipe ends a filter quietly, as it does every Unix filter: by the signal,
+    // even where the shell that started us ignored it.
+    signal(SIGPIPE, SIG_DFL);
+    GatherOutput = !isatty(STDOUT_FILENO);
+    FoundTables.clear();
+    Platform = PlatformSeam{
+        BatchPresent,        BatchNextKey,   BatchBreakPending,    BatchDropKeys,
+        BatchSleep,          BatchTimeOfDay, BatchExit,            BatchOpenForReading,
+        BatchReadBytes,      UnixCloseFile,  UnixCreateForWriting, UnixWriteLine,
+        UnixWritePrinter,
+    };
+}
+
+StreamResult WriteStandardOutput(const std::uint8_t* bytes, int size) {
+    if (GatherOutput) {
+        Pending.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        return Pending.size() >= GatherLimit ? SendPending() : StreamWritten;
+    }
+    int written = 0;
+    int error = WriteWhole(STDOUT_FILENO, bytes, size, &written);
+    if (error == 0) return StreamWritten;
+    NoteStreamError(error);
+    return error == EPIPE ? StreamClosed : StreamFailed;
+}
+
+StreamResult FlushStandardOutput() { return SendPending(); }
+
+const char* BatchTablePath() { return LastTablePathRead.c_str(); }
+
+const char* LastStreamError() { return StreamError; }
+
+void WriteStandardError(std::string_view text) {
+    int written = 0;
+    WriteWhole(STDERR_FILENO, reinterpret_cast<const std::uint8_t*>(text.data()),
+               static_cast<int>(text.size()), &written);
+}
+
+int OpenForAppending(const char* name, FileHandle* handle) {
+    int fd;
+    do {
+        fd = open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        NoteStreamError(errno);
+        return ErrorNumberForOpen(errno);
+    }
+    *handle = fd;
+    return 0;
+}
+
+int AppendLine(FileHandle handle, const std::uint8_t* bytes, int size) {
+    struct stat before;
+    bool sized = fstat(handle, &before) == 0;
+    int written = 0;
+    int error = WriteWhole(handle, bytes, size, &written);
+    if (error == 0) return 0;
+    NoteStreamError(error);
+    // Half a record is no record: cut the file back to where this line began.
+    if (written > 0 && sized) {
+        int ignored = ftruncate(handle, before.st_size);
+        (void)ignored;
+    }
+    return ErrorNumberForWrite(error);
+}
+
+void LocalDateAndTime(char (&text)[32]) {
+    time_t now = time(nullptr);
+    tm local;
+    localtime_r(&now, &local);
+    char zone[8];
+    strftime(zone, sizeof zone, "%z", &local);
+    char stamp[24];
+    strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+    // +0100 as ISO 8601 writes it in full: +01:00.
+    std::snprintf(text, sizeof text, "%s%.3s:%.2s", stamp, zone, zone + 3);
+}

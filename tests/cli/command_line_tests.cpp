@@ -1,0 +1,227 @@
+// The option table of both programs, run as a user would run them: exit statuses and what
+// goes to which stream. And the folders --tables leaves for the table search.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "flow/command_line.h"
+#include "platform/table_search.h"
+#include "tests/cli/environment_scope.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with standard input from /dev/null and the two output streams caught
+// in files (or standard output sent to `outTo`, such as /dev/full).
+Outcome RunProgram(const char* program, const std::vector<std::string>& arguments,
+                   const std::string& outTo = "", const std::string& cwd = "") {
+    std::string folder = MakeTempFolder("mi-cli").string();
+    std::string outPath = outTo.empty() ? folder + "/out" : outTo;
+    std::string errPath = folder + "/err";
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = -1;
+    Outcome outcome;
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (outTo.empty()) outcome.out = ReadFile(outPath);
+    outcome.err = ReadFile(errPath);
+    RemoveFolder(folder);
+    return outcome;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+const std::string Version = "magicitems " MAGICITEMS_VERSION "\n";
+
+struct OptionCase {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;  // standard output exactly, or "HELP" for the help text
+    std::string err;  // a piece standard error must hold; "" for nothing at all
+};
+
+TEST(CommandLine, EachOptionItsStatusAndItsStream) {
+    const OptionCase cases[] = {
+        {{"--help"}, 0, "HELP", ""},
+        {{"-h"}, 0, "HELP", ""},
+        {{"--version"}, 0, Version, ""},
+        {{"-V"}, 0, Version, ""},
+        {{"--vers"}, 0, Version, ""},  // getopt_long takes a unique abbreviation
+        // Combined: the folders are taken, then the version answers.
+        {{"-t", "/no/such", "--tables=/nor/this", "-t/nor/that", "--version"}, 0, Version, ""},
+        {{"-tV"}, 1, "", "must be a terminal"},  // V is -t's folder, so on to the full screen
+        {{"-hV"}, 0, "HELP", ""},
+        // Mistakes: a word of usage on standard error, nothing on standard output, status 2.
+        {{"-x"}, 2, "", "unknown option '-x'"},
+        {{"--bogus"}, 2, "", "unknown option '--bogus'"},
+        {{"--help=yes"}, 2, "", "option '--help' takes no argument"},
+        {{"-t"}, 2, "", "option '-t' needs an argument"},
+        {{"--tables"}, 2, "", "option '--tables' needs an argument"},
+        {{"--tables="}, 2, "", "--tables needs a folder"},
+        {{"loot"}, 2, "", "unknown command 'loot'"},
+        {{"-x", "--version"}, 2, "", "Usage: magicitems [OPTION]..."},
+    };
+    for (const OptionCase& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown += a + " ";
+        SCOPED_TRACE(shown);
+        Outcome outcome = RunProgram(MAGICITEMS_BINARY, c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        if (c.out == "HELP") {
+            EXPECT_TRUE(outcome.out.rfind("Usage: magicitems [OPTION]...\n", 0) == 0) << outcome.out;
+            for (const char* option : {"-t, --tables DIR", "-h, --help", "-V, --version"}) {
+                EXPECT_TRUE(Contains(outcome.out, option)) << option;
+            }
+        } else {
+            EXPECT_EQ(outcome.out, c.out);
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(outcome.err, "");
+        } else {
+            EXPECT_TRUE(Contains(outcome.err, c.err)) << outcome.err;
+        }
+        if (c.status == 2) {
+            EXPECT_TRUE(Contains(outcome.err, "Try 'magicitems --help'")) << outcome.err;
+        }
+    }
+}
+
+TEST(CommandLine, TablesAloneGoesOnToTheTerminal) {
+    // Not on a terminal, the full screen refuses to start: the options were understood.
+    Outcome outcome = RunProgram(MAGICITEMS_BINARY, {"--tables", "/no/such/folder"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(Contains(outcome.err, "must be a terminal")) << outcome.err;
+}
+
+TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
+    Outcome outcome = RunProgram(MAGICITEMS_BINARY, {"--help"}, "/dev/full");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(Contains(outcome.err, "cannot write")) << outcome.err;
+}
+
+TEST(CommandLine, TablesFoldersComeFirstInTheOrderGiven) {
+    ForgetTablesFolders();
+    std::vector<std::string> words = {"magicitems", "-t", "one", "--tables=two", "-tthree",
+                                      "--tables", "four"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(ReadCommandLine(static_cast<int>(words.size()), argv.data()), GoOnToFullScreen);
+    std::vector<std::string> folders = TableSearchFolders();
+    ASSERT_GE(folders.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(folders.begin(), folders.begin() + 4),
+              (std::vector<std::string>{"one", "two", "three", "four"}));
+    ForgetTablesFolders();
+}
+
+struct ToolCase {
+    std::vector<std::string> arguments;
+    int status;
+    std::string outStart;  // what standard output begins with
+    std::string err;       // a piece standard error must hold; "" for nothing at all
+};
+
+TEST(TableToolCommandLine, HelpVersionAndMistakes) {
+    const ToolCase cases[] = {
+        {{"--help"}, 0, "usage: magicitems-tables", ""},
+        {{"-h"}, 0, "usage: magicitems-tables", ""},
+        {{"--version"}, 0, "magicitems-tables " MAGICITEMS_VERSION "\n", ""},
+        {{"-V"}, 0, "magicitems-tables " MAGICITEMS_VERSION "\n", ""},
+        {{"-h", "decode"}, 0, "usage: magicitems-tables", ""},
+        // The tool's own options come before the command; the rest belong to the command.
+        {{"decode", "--version"}, 1, "", "cannot open --version"},
+        {{"--bogus"}, 2, "", "unknown option '--bogus'"},
+        {{"-x", "check"}, 2, "", "unknown option '-x'"},
+        {{"--version=2"}, 2, "", "takes no argument"},
+    };
+    for (const ToolCase& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown += a + " ";
+        SCOPED_TRACE(shown);
+        Outcome outcome = RunProgram(MI_TABLES_TOOL, c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.out.substr(0, c.outStart.size()), c.outStart);
+        if (c.outStart.empty()) {
+            EXPECT_EQ(outcome.out, "");
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(outcome.err, "");
+        } else {
+            EXPECT_TRUE(Contains(outcome.err, c.err)) << outcome.err;
+        }
+    }
+}
+
+// Without a folder, check looks where the program would: one table overridden in an earlier
+// folder (in other letter case) is checked there, the rest where they were found.
+TEST(TableToolCommandLine, CheckWithoutAFolderChecksWhatTheProgramWouldRead) {
+    std::string root = MakeTempFolder("mi-check").string();
+    std::filesystem::create_directories(root + "/over");
+    std::filesystem::create_directories(root + "/empty");
+    std::filesystem::copy_file(MI_BUILT_TABLES_DIR "/table7.dat", root + "/over/TABLE7.DAT");
+
+    EnvironmentScope environment;
+    environment.Set("XDG_DATA_HOME", root + "/no-such-folder");
+    environment.Set("XDG_DATA_DIRS", root + "/no-such-folder");
+    environment.Set("MAGICITEMS_TABLES", root + "/over:" + MI_BUILT_TABLES_DIR);
+    Outcome good = RunProgram(MI_TABLES_TOOL, {"check"}, "", root + "/empty");
+    // The same with table 30 gone from the built folder's stand-in: missing, named, failed.
+    std::filesystem::create_directories(root + "/partial");
+    for (const auto& entry : std::filesystem::directory_iterator(MI_BUILT_TABLES_DIR)) {
+        if (entry.path().filename() != "Table30.dat") {
+            std::filesystem::copy_file(entry.path(), root + "/partial/" + entry.path().filename().string());
+        }
+    }
+    environment.Set("MAGICITEMS_TABLES", root + "/partial");
+    Outcome missing = RunProgram(MI_TABLES_TOOL, {"check"}, "", root + "/empty");
+    RemoveFolder(root);
+
+    EXPECT_EQ(good.status, 0) << good.out << good.err;
+    EXPECT_TRUE(Contains(good.out, "TABLE7.DAT: " + root + "/over\n")) << good.out;
+    EXPECT_TRUE(Contains(good.out, std::string("table8.dat: ") + MI_BUILT_TABLES_DIR + "\n")) << good.out;
+    EXPECT_TRUE(Contains(good.out, std::string("Table37.dat: ") + MI_BUILT_TABLES_DIR + "\n")) << good.out;
+    EXPECT_FALSE(Contains(good.out, "table7.dat: ")) << good.out;
+    EXPECT_TRUE(Contains(good.out, "36 tables checked along the search path: no problems")) << good.out;
+
+    if (std::filesystem::exists(std::string(InstalledTablesFolder()) + "/Table30.dat")) {
+        GTEST_SKIP() << "an installed Table30.dat stands in for the missing one";
+    }
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(Contains(missing.out, "Table30.dat: error: file is missing")) << missing.out;
+    EXPECT_TRUE(Contains(missing.out, "1 error, 0 warnings")) << missing.out;
+}
+
+}  // namespace

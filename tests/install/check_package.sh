@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# check_package.sh SOURCE WORK CXX GENERATOR VERSION CMAKE CPACK
+# Builds the project as a release for /usr in WORK/build (its own build, whatever the
+# tests around it were built with), makes the .deb and the .tar.gz, unpacks the .deb into
+# a fresh root with dpkg-deb -x, and runs what came out of it.
+set -euo pipefail
+source=$1 work=$2 cxx=$3 generator=$4 version=$5 cmake=$6 cpack=$7
+build=$work/build
+mkdir -p "$build"
+
+# Sanitizer settings of the tests around us are no business of a release build.
+unset ASAN_OPTIONS UBSAN_OPTIONS CXXFLAGS LDFLAGS
+# What each step says is kept back unless it fails.
+log=$work/steps.log
+step() { "$@" >"$log" 2>&1 || { echo "FAIL: $*"; cat "$log"; exit 1; }; }
+step "$cmake" -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DMAGICITEMS_TESTS=OFF -DMAGICITEMS_BENCH=OFF -DMAGICITEMS_SANITIZE=
+step "$cmake" --build "$build" --parallel 3
+rm -f "$build"/magicitems_*.deb "$build"/magicitems-*.tar.gz
+step "$cpack" --config "$build/CPackConfig.cmake" -B "$build" -G "DEB;TGZ"
+
+deb=$(ls "$build"/magicitems_"$version"_*.deb)
+tgz=$(ls "$build"/magicitems-"$version"-*.tar.gz)
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+root=$(mktemp -d "$work/root.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+
+got=$("$root/usr/bin/magicitems" --version) || fail "magicitems --version exits with $?"
+[ "$got" = "magicitems $version" ] || fail "magicitems --version says '$got'"
+
+if check=$("$root/usr/bin/magicitems-tables" check "$root/usr/share/magicitems"); then
+    grep -qx "36 tables checked in $root/usr/share/magicitems: no problems" <<<"$check" ||
+        fail "the unpacked tables: $check"
+else
+    fail "magicitems-tables check on the unpacked tables: $check"
+fi
+
+for file in usr/share/man/man1/magicitems.1 usr/share/man/man1/magicitems-tables.1 \
+            usr/share/doc/magicitems/README.md usr/share/doc/magicitems/LICENSE; do
+    [ -s "$root/$file" ] || fail "the package has no $file"
+done
+tables=$(find "$root/usr/share/magicitems" -iname '*.dat' | wc -l)
+[ "$tables" -eq 36 ] || fail "the package has $tables tables, not 36"
+
+# Its dependencies come from the shared libraries the programs use.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libstdc++6; do
+    grep -q "$library" <<<"$depends" || fail "Depends ($depends) lacks $library"
+done
+
+# The archive holds the same files under its own top folder.
+deb_files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort)
+tgz_files=$(tar -tzf "$tgz" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
+[ "$deb_files" = "$tgz_files" ] || fail "the .deb and the .tar.gz hold different files:
+$(diff <(echo "$deb_files") <(echo "$tgz_files") || true)"
+
+echo "package sizes: $(stat -c %s "$deb") bytes $(basename "$deb"), $(stat -c %s "$tgz") bytes $(basename "$tgz")"
+exit "$failed"

@@ -1,0 +1,157 @@
+// The program as a game master installs it: `cmake --install` into a home folder's
+// ~/.local, then `magicitems` found on PATH and started from an empty folder of their own,
+// with no table in sight but those the installation put in its data folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "platform/dos_colours.h"
+#include "platform/table_search.h"
+#include "terminal_session.h"
+#include "tests/cli/environment_scope.h"
+#include "tests/support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Wait = 20000;  // a safety limit, not a measured time
+
+int HighlightedRow(TerminalSession& s) {
+    for (int row = 12; row <= 15; ++row) {
+        if (AnsiToDos(s.Cell(40, row).bg) == ColourRed) return row;
+    }
+    return 0;
+}
+
+class InstalledProgram : public ::testing::Test {
+protected:
+    void SetUp() override { root = MakeTempFolder("mi-installed"); }
+    void TearDown() override { RemoveFolder(root); }
+
+    // `cmake --install` of this build, as a game master would run it.
+    void Install(const fs::path& prefix) {
+        std::string install = std::string("'") + MI_CMAKE_COMMAND + "' --install '" + MI_BUILD_DIR +
+                              "' --prefix '" + prefix.string() + "' > '" +
+                              (root / "install.log").string() + "' 2>&1";
+        ASSERT_EQ(std::system(install.c_str()), 0) << ReadFile(root / "install.log");
+        ASSERT_TRUE(fs::exists(prefix / "bin/magicitems"));
+        ASSERT_TRUE(fs::exists(prefix / "share/man/man1/magicitems.1"));
+        int tables = 0;
+        for (const auto& entry : fs::directory_iterator(prefix / "share/magicitems")) {
+            tables += entry.path().extension() == ".dat";
+        }
+        ASSERT_EQ(tables, 36);
+    }
+
+    fs::path root;
+};
+
+TEST_F(InstalledProgram, StartsFromAnEmptyFolderAndWritesItsItemListThere) {
+    if (fs::exists(fs::path(InstalledTablesFolder()) / "table1.dat")) {
+        GTEST_SKIP() << "tables installed on this machine in " << InstalledTablesFolder()
+                     << " would let the program run even if it missed those of the test";
+    }
+    fs::path home = root / "home";
+    fs::path prefix = home / ".local";
+    ASSERT_NO_FATAL_FAILURE(Install(prefix));
+
+    fs::path campaign = root / "campaign";
+    fs::create_directory(campaign);
+    // Found on PATH as a shell would find it; the tables only through ~/.local/share.
+    EnvironmentScope environment;
+    environment.Set("PATH", (prefix / "bin").string() + ":" + std::getenv("PATH"));
+    TerminalSession s;
+    ASSERT_TRUE(s.Start({"magicitems"}, campaign.string(),
+                        {{"HOME", home.string()},
+                         {"XDG_DATA_HOME", ""},
+                         {"XDG_DATA_DIRS", (root / "no-system-data").string()},
+                         {"MAGICITEMS_TABLES", ""},
+                         {"MAGICITEMS_PRINTER", "/nonexistent/printer"}}))
+        << s.LastError();
+    ASSERT_TRUE(s.WaitForText(28, 15, "            Quit             ", Wait)) << s.ScreenDump();
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
+    s.Send("15\r");
+    ASSERT_TRUE(s.WaitForText(15, 14, "How would you like to view your list of items ?", Wait));
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
+    ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait)) << s.ScreenDump();
+    s.Send("Hoard\r");
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
+    s.Send(TypedUp);
+    s.Send(TypedUp);
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 15; }, Wait)) << s.ScreenDump();
+    s.Send(TypedEnter);
+    ExitStatus exit = s.WaitExit(Wait);
+    ASSERT_TRUE(exit.exited) << s.ScreenDump();
+    EXPECT_EQ(exit.status, 0) << s.ScreenDump();
+
+    // Fifteen items, each a line, in the folder it was started from and nowhere else.
+    std::string list = ReadFile(campaign / "Hoard.eld");
+    int lines = 0, nonEmpty = 0;
+    for (std::size_t start = 0, end; (end = list.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+        ++lines;
+        nonEmpty += end > start;
+    }
+    EXPECT_EQ(lines, 15) << list;
+    EXPECT_EQ(nonEmpty, 15) << list;
+    EXPECT_EQ(std::distance(fs::directory_iterator(campaign), fs::directory_iterator()), 1);
+    for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+        EXPECT_NE(entry.path().extension(), ".eld") << entry.path();
+    }
+}
+
+// A table found in no folder stops the program with run-time error 2 as before; once the
+// terminal is restored, a line says which table it was and where it was looked for.
+TEST_F(InstalledProgram, ATableFoundNowhereIsNamedAfterTheStop) {
+    if (fs::exists(fs::path(InstalledTablesFolder()) / "table1.dat")) {
+        GTEST_SKIP() << "tables installed on this machine in " << InstalledTablesFolder();
+    }
+    fs::path prefix = root / "prefix";
+    ASSERT_NO_FATAL_FAILURE(Install(prefix));
+    fs::path empty = root / "empty";
+    fs::path campaign = root / "campaign";
+    fs::create_directory(empty);
+    fs::create_directory(campaign);
+    TerminalSession s;
+    ASSERT_TRUE(s.Start({(prefix / "bin/magicitems").string(), "--tables", empty.string()},
+                        campaign.string(),
+                        {{"HOME", (root / "no-home").string()},
+                         {"XDG_DATA_HOME", ""},
+                         {"XDG_DATA_DIRS", (root / "no-system-data").string()},
+                         {"MAGICITEMS_TABLES", ""},
+                         {"MAGICITEMS_PRINTER", "/nonexistent/printer"}}))
+        << s.LastError();
+    ASSERT_TRUE(s.WaitForText(28, 15, "            Quit             ", Wait)) << s.ScreenDump();
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
+    s.Send("1\r\r");
+    ExitStatus exit = s.WaitExit(Wait);
+    ASSERT_TRUE(exit.exited) << s.ScreenDump();
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_TRUE(s.WaitForScreenContains("Runtime error 002 at ", Wait)) << s.ScreenDump();
+
+    const std::string& raw = s.RawOutput();
+    std::size_t note = raw.find("magicitems: table");
+    ASSERT_NE(note, std::string::npos) << raw;
+    std::string line = raw.substr(note, raw.find('\n', note) - note);
+    EXPECT_TRUE(std::regex_search(line, std::regex(R"(^magicitems: table([1-9]|1[0-9]|2[0-6])\.dat )")))
+        << line;
+    std::string folders = " is in none of the table folders: " + empty.string() +
+                          ", the current folder, " + (root / "no-home").string() +
+                          "/.local/share/magicitems, " + (root / "no-system-data").string() +
+                          "/magicitems, " + InstalledTablesFolder();
+    EXPECT_NE(line.find(folders), std::string::npos) << line;
+    // Said after the terminal was put back, so it stays below the screen as left.
+    EXPECT_LT(raw.rfind("\x1b[?25h"), note);
+}
+
+}  // namespace

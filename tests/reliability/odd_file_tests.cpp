@@ -1,0 +1,301 @@
+// Odd files where the program expects a table, an item list file or a printer: each is
+// refused or waited for in a way Ctrl-C can always end, and nothing is written elsewhere.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/unix_files.h"
+#include "terminal_session.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using e2e::TerminalSession;
+namespace fs = std::filesystem;
+
+constexpr int Wait = 5000;  // a safety limit, not a measured time
+
+bool WaitForMenu(TerminalSession& s) {
+    return s.WaitForText(28, 15, "            Quit             ", Wait) &&
+           s.WaitForText(35, 24, "QOB Technologies", Wait);
+}
+
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag;
+}
+
+// A folder of its own with a copy of the tables.
+std::string FolderWithTables() {
+    fs::path folder = MakeTempFolder("mi-odd");
+    CopyTableFiles(MAGICITEMS_TABLES_DIR, folder);
+    return folder.string();
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+enum class Kind { Fifo, LinkToDevZero, Folder, Socket, DanglingLink };
+
+// Puts an odd thing of the kind under `path`; false if it could not be made.
+bool MakeOdd(Kind kind, const std::string& path, std::vector<int>& sockets) {
+    switch (kind) {
+        case Kind::Fifo: return mkfifo(path.c_str(), 0666) == 0;
+        case Kind::LinkToDevZero: return symlink("/dev/zero", path.c_str()) == 0;
+        case Kind::Folder: return mkdir(path.c_str(), 0777) == 0;
+        case Kind::DanglingLink: return symlink((path + ".gone").c_str(), path.c_str()) == 0;
+        case Kind::Socket: {
+            int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+            std::strcpy(address.sun_path, path.c_str());
+            sockets.push_back(fd);
+            return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                   listen(fd, 1) == 0;
+        }
+    }
+    return false;
+}
+
+// True while the process waits on something other than its terminal: in write() to
+// another descriptor than standard output, or in poll(), which only the wait for a
+// printer uses (the key wait and the pauses use ppoll()).
+bool WaitsOnThePrinter(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string firstArgument;
+    if (!(file >> number >> firstArgument)) return false;
+    return (number == 1 && std::stol(firstArgument, nullptr, 16) != 1) || number == 7;
+}
+
+// Ends the program with Ctrl-C if it is still there, and says how it ended.
+e2e::ExitStatus EndWithCtrlC(TerminalSession& s) {
+    if (s.Running()) s.Send("\x03");
+    return s.WaitExit(Wait);
+}
+
+TEST(OddFiles, ATableThatIsNoPlainFileStopsTheRollAtOnce) {
+    struct Case {
+        Kind kind;
+        int error;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Kind::Fifo, 5, "a FIFO"},
+        {Kind::LinkToDevZero, 5, "a link to /dev/zero"},
+        {Kind::Folder, 5, "a folder"},
+        {Kind::Socket, 5, "a socket"},
+        {Kind::DanglingLink, 2, "a dangling link"},
+    };
+    for (const Case& c : cases) {
+        std::string folder = FolderWithTables();
+        ASSERT_FALSE(folder.empty());
+        std::vector<int> sockets;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::string path = entry.path().string();
+            fs::remove(path);
+            ASSERT_TRUE(MakeOdd(c.kind, path, sockets)) << c.what << ": " << path;
+        }
+        TerminalSession s;
+        ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
+        ASSERT_TRUE(WaitForMenu(s));
+        s.Send("\x1b[B\r");
+        ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
+        s.Send("1\r\r");
+        std::string expected = "Runtime error 00" + std::to_string(c.error) + " at ";
+        bool stopped = s.WaitForScreenContains(expected, Wait);
+        e2e::ExitStatus exit = EndWithCtrlC(s);
+        EXPECT_TRUE(stopped) << c.what << "\n" << s.ScreenDump();
+        EXPECT_TRUE(exit.exited) << c.what;
+        EXPECT_EQ(exit.status, c.error) << c.what;
+        EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios())) << c.what;
+        for (int fd : sockets) close(fd);
+        fs::remove_all(folder);
+    }
+}
+
+// Generates three items to the file Loot.eld, whatever stands under that name.
+e2e::ExitStatus RunToLoot(TerminalSession& s, const std::string& folder) {
+    if (!s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}) ||
+        !WaitForMenu(s)) {
+        return {};
+    }
+    s.Send("\x1b[B\r");
+    if (!s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) return {};
+    s.Send("3\r");
+    if (!s.WaitForText(30, 16, "   On  Screen    ", Wait)) return {};
+    s.Send("\x1b[B\r");
+    if (!s.WaitForText(26, 15, "FileName : [        ]", Wait)) return {};
+    s.Send("Loot\r");
+    // Either a stop, or the menu back after the run.
+    s.WaitUntil([&] {
+        return !s.Running() || e2e::AnsiToDos(s.Cell(40, 13).bg) == 4;
+    }, Wait);
+    return EndWithCtrlC(s);
+}
+
+TEST(OddFiles, TheItemListFileIsNeverWrittenThroughALinkNorIntoANonPlainFile) {
+    struct Case {
+        const char* what;
+        bool (*make)(const std::string& loot, const std::string& outside);
+    };
+    const Case cases[] = {
+        {"a link to a file outside",
+         [](const std::string& loot, const std::string& outside) {
+             std::ofstream(outside) << "keep";
+             return symlink(outside.c_str(), loot.c_str()) == 0;
+         }},
+        {"a dangling link",
+         [](const std::string& loot, const std::string& outside) {
+             return symlink(outside.c_str(), loot.c_str()) == 0;
+         }},
+        {"a FIFO nobody reads",
+         [](const std::string& loot, const std::string&) { return mkfifo(loot.c_str(), 0666) == 0; }},
+        {"a folder",
+         [](const std::string& loot, const std::string&) { return mkdir(loot.c_str(), 0777) == 0; }},
+    };
+    for (const Case& c : cases) {
+        std::string folder = FolderWithTables();
+        std::string outsideFolder = FolderWithTables();
+        ASSERT_FALSE(folder.empty() || outsideFolder.empty());
+        std::string outside = outsideFolder + "/victim.txt";
+        ASSERT_TRUE(c.make(folder + "/Loot.eld", outside)) << c.what;
+        TerminalSession s;
+        e2e::ExitStatus exit = RunToLoot(s, folder);
+        EXPECT_TRUE(exit.exited) << c.what << "\n" << s.ScreenDump();
+        EXPECT_EQ(exit.status, 5) << c.what << "\n" << s.ScreenDump();
+        EXPECT_TRUE(s.WaitForScreenContains("Runtime error 005 at ", Wait)) << c.what;
+        EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios())) << c.what;
+        if (fs::exists(outside)) {
+            EXPECT_EQ(FileText(outside), "keep") << c.what;
+        }
+        if (std::string(c.what) == "a dangling link") {
+            EXPECT_FALSE(fs::exists(outside)) << c.what;
+        }
+        fs::remove_all(folder);
+        fs::remove_all(outsideFolder);
+    }
+}
+
+TEST(OddFiles, AFifoWithAReaderIsRefusedAndAPlainFileIsReplaced) {
+    {
+        std::string folder = FolderWithTables();
+        std::string loot = folder + "/Loot.eld";
+        ASSERT_EQ(mkfifo(loot.c_str(), 0666), 0);
+        int reader = open(loot.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        TerminalSession s;
+        e2e::ExitStatus exit = RunToLoot(s, folder);
+        EXPECT_TRUE(exit.exited);
+        EXPECT_EQ(exit.status, 5) << s.ScreenDump();
+        char byte;
+        EXPECT_LE(read(reader, &byte, 1), 0);  // nothing was written into it
+        close(reader);
+        fs::remove_all(folder);
+    }
+    {
+        std::string folder = FolderWithTables();
+        std::ofstream(folder + "/loot.ELD") << std::string(5000, 'x');
+        TerminalSession s;
+        e2e::ExitStatus exit = RunToLoot(s, folder);
+        EXPECT_TRUE(exit.exited);
+        EXPECT_EQ(exit.status, 255) << s.ScreenDump();  // ended by the test in the menu
+        std::string list = FileText(folder + "/loot.ELD");
+        EXPECT_EQ(list.find("xxxx"), std::string::npos) << list;  // an item may hold an x ("Battle axe")
+        int lines = 0;
+        for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) {
+            ++lines;
+        }
+        EXPECT_EQ(lines, 3) << list;
+        fs::remove_all(folder);
+    }
+}
+
+TEST(OddFiles, CtrlCEndsTheProgramWhileThePrinterTakesNoMore) {
+    std::string folder = FolderWithTables();
+    std::string printer = folder + "/printer";
+    ASSERT_EQ(mkfifo(printer.c_str(), 0666), 0);
+    // The printer's reader, opened first so that the program finds the printer ready,
+    // then never read: the pipe is filled up before the run, so that it takes no line.
+    int reader = open(printer.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    int filler = open(printer.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const std::string page(4096, '#');
+    while (write(filler, page.data(), page.size()) > 0 || write(filler, "#", 1) > 0) {
+    }
+    close(filler);
+    TerminalSession s;
+    ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", printer}}));
+    ASSERT_TRUE(WaitForMenu(s));
+    s.Send("\x1b[B\r");
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
+    s.Send("20\r");
+    ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
+    s.Send("\x1b[B\x1b[B\r");
+    // The prompt is typed at 50 ms a letter: three times its 47 letters on top.
+    ASSERT_TRUE(s.WaitForScreenContains("Press enter when your printer is ready", Wait + 3 * 47 * 50))
+        << s.ScreenDump();
+    s.Send("\r");
+    ASSERT_TRUE(s.WaitUntil([&] { return WaitsOnThePrinter(s.Pid()); }, Wait)) << s.ScreenDump();
+    s.Pump(100);
+    ASSERT_TRUE(WaitsOnThePrinter(s.Pid()));
+    s.Send("\x03");
+    e2e::ExitStatus exit = s.WaitExit(Wait);
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(exit.status, 255);
+    EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
+    if (s.Running()) s.Kill(SIGKILL);
+    close(reader);
+    fs::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// A table that grows while it is read, as one another program keeps appending to: the read
+// ends at the size the file had when it was opened.
+TEST(OddFiles, ATableReadEndsAtTheSizeItHadWhenOpened) {
+    std::string folder = ::testing::TempDir() + "/mi-grow-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::string path = folder + "/table7.dat";
+    std::ofstream(path, std::ios::binary) << std::string(1000, 'a');
+    FileHandle handle = -1;
+    ASSERT_EQ(UnixOpenForReading(path.c_str(), &handle), 0);
+    int appender = open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appender, 0);
+    const std::string more(512, 'b');
+    long total = 0;
+    for (int reads = 0; reads < 100; ++reads) {
+        ASSERT_EQ(write(appender, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+        std::uint8_t buffer[300];
+        int got = -1;
+        ASSERT_EQ(UnixReadBytes(handle, buffer, sizeof buffer, &got), 0);
+        if (got == 0) break;
+        total += got;
+    }
+    EXPECT_EQ(total, 1000);
+    EXPECT_EQ(UnixCloseFile(handle), 0);
+    close(appender);
+    fs::remove_all(folder);
+}
+
+}  // namespace

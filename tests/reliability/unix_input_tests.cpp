@@ -1,0 +1,86 @@
+// The Unix layer's keyboard on a real terminal, through the probe: what only shows with a
+// terminal's timing and its kernel input buffer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "terminal_session.h"
+
+namespace {
+
+using e2e::TerminalSession;
+
+constexpr int Wait = 5000;  // a safety limit, not a measured time
+
+bool StartProbe(TerminalSession& s, const std::string& mode) {
+    return s.Start({PLATFORM_PROBE, mode}) &&
+           s.WaitUntil([&] { return s.RawOutput().find("ready\r\n") != std::string::npos; }, Wait);
+}
+
+bool SaysNow(TerminalSession& s, const std::string& line, std::size_t from = 0) {
+    return s.WaitUntil([&] { return s.RawOutput().find(line + "\r\n", from) != std::string::npos; },
+                       Wait);
+}
+
+TEST(UnixInput, LoneEscapeBecomesTheEscKeyAfterItsTimeoutAndTheNextKeyStillComes) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProbe(s, "keys")) << s.LastError();
+    for (int round = 0; round < 2; ++round) {
+        std::size_t from = s.RawOutput().size();
+        auto sent = std::chrono::steady_clock::now();
+        s.Send("\x1b");
+        // Nothing follows: the Esc key must come on its own, and not before the wait for
+        // the rest of a sequence is over.
+        ASSERT_TRUE(SaysNow(s, "key 27", from)) << s.RawOutput();
+        EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(25));
+        // A letter typed later is a key of its own, not the end of an Alt sequence.
+        from = s.RawOutput().size();
+        s.Send("a");
+        ASSERT_TRUE(SaysNow(s, "key 97", from)) << s.RawOutput();
+        EXPECT_EQ(s.RawOutput().find("key", from), s.RawOutput().find("key 97", from));
+    }
+    s.Send("q");
+    EXPECT_TRUE(s.WaitExit(Wait).exited);
+}
+
+TEST(UnixInput, CtrlCTypedWhileTheProgramWorksIsSeenWithoutAKeyRead) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProbe(s, "break")) << s.LastError();
+    s.Send("\x03");
+    EXPECT_TRUE(SaysNow(s, "break seen")) << s.RawOutput();
+}
+
+TEST(UnixInput, DropKeysThrowsAwayKeysReadAndKeysStillInTheTerminal) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProbe(s, "drop")) << s.LastError();
+    s.Send("sab");  // 'a' and 'b' are read into the keyboard buffer
+    ASSERT_TRUE(SaysNow(s, "slept"));
+    s.Send("cd");   // these stay in the terminal's input
+    ASSERT_TRUE(SaysNow(s, "dropped"));
+    s.Send("z");
+    EXPECT_TRUE(SaysNow(s, "key 122")) << s.RawOutput();
+}
+
+TEST(UnixInput, TheKeyboardBufferKeepsFifteenKeysButNeverDropsCtrlC) {
+    {
+        TerminalSession s;
+        ASSERT_TRUE(StartProbe(s, "typeahead")) << s.LastError();
+        s.Send("s");
+        ASSERT_TRUE(SaysNow(s, "busy"));
+        s.Send(std::string(40, 'a'));
+        ASSERT_TRUE(SaysNow(s, "counting"));
+        s.Send("z");
+        EXPECT_TRUE(SaysNow(s, "kept 15")) << s.RawOutput();
+    }
+    {
+        TerminalSession s;
+        ASSERT_TRUE(StartProbe(s, "typeahead")) << s.LastError();
+        s.Send("s");
+        ASSERT_TRUE(SaysNow(s, "busy"));
+        s.Send(std::string(40, 'a') + "\x03");
+        EXPECT_TRUE(SaysNow(s, "break waiting")) << s.RawOutput();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+#include "tools/table_odds.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <numeric>
+
+#include "items/item_roll.h"
+#include "items/table_names.h"
+#include "platform/cp437.h"
+#include "platform/table_search.h"
+#include "screen/random_source.h"
+#include "tools/table_codec.h"
+
+namespace {
+
+// How a d100 roll chooses its table: the program's own ChooseTable, asked once per roll.
+// Its further draw, where it makes one, is always RandomBelow(k) + a first table, so the
+// one draw it makes tells the whole range of tables that roll can give.
+struct TableChoice {
+    int firstTable;
+    int tables;  // 1, or the k of the further draw
+};
+
+TableChoice ChoiceForRoll(int roll) {
+    bool wasRecording = RecordingDraws;
+    int drawsBefore = RecordedDrawCount;
+    std::uint32_t seed = RandomSeed;
+    RecordingDraws = true;
+    RecordedDrawCount = 0;
+    int table = ChooseTable(roll);
+    TableChoice choice{table, 1};
+    if (RecordedDrawCount == 1) {
+        choice.tables = RecordedDraws[0].range;
+        choice.firstTable = table - RecordedDraws[0].result;
+    }
+    RandomSeed = seed;
+    RecordingDraws = wasRecording;
+    RecordedDrawCount = drawsBefore;
+    return choice;
+}
+
+// The line a roll of `roll` reads from a file of these lines: a short file gives its last
+// line for every roll beyond it.
+int LineRead(const std::vector<std::string>& lines, int roll) {
+    int count = static_cast<int>(lines.size());
+    return roll <= count ? roll : (count > 0 ? count : 1);
+}
+
+const std::string& LineText(const std::vector<std::string>& lines, int line) {
+    static const std::string empty;
+    return lines.empty() ? empty : lines[static_cast<std::size_t>(line - 1)];
+}
+
+struct Accumulator {
+    // table -> (line, suffix order) -> chance
+    std::map<int, std::map<std::pair<int, int>, std::uint64_t>> chances;
+};
+
+// The suffixes in the order a game master reads them, -1 first.
+int SuffixOrder(const std::string& suffix) {
+    if (suffix.empty()) return 0;
+    return suffix == " -1" ? 1 : 2 + (suffix[2] - '0');
+}
+std::string SuffixOfOrder(int order) {
+    if (order == 0) return "";
+    if (order == 1) return " -1";
+    return std::string(" +") + static_cast<char>('0' + order - 2);
+}
+
+void AddLines(Accumulator& sum, const TableLines& lines, int table, std::uint64_t chance) {
+    const std::vector<std::string>& file = lines.at(table);
+    for (int roll = 1; roll <= 20; ++roll) {
+        sum.chances[table][{LineRead(file, roll), 0}] += chance / 20;
+    }
+}
+
+// Tables 23, 25 and 26: lines 1 to 19 with the suffix of a d20, line 20 sent on.
+void AddSuffixedLines(Accumulator& sum, const TableLines& lines, int table, std::uint64_t chance) {
+    const std::vector<std::string>& file = lines.at(table);
+    for (int roll = 1; roll <= 19; ++roll) {
+        for (int d20 = 1; d20 <= 20; ++d20) {
+            std::string suffix(TextView(ChooseModifier(d20)));
+            sum.chances[table][{LineRead(file, roll), SuffixOrder(suffix)}] += chance / 400;
+        }
+    }
+    std::uint64_t sentOn = chance / 20;
+    if (table == 23) {
+        AddLines(sum, lines, 24, sentOn);
+    } else {
+        for (int special = 28; special <= 31; ++special) AddLines(sum, lines, special, sentOn / 4);
+    }
+}
+
+std::string Utf8(const std::string& cp437) {
+    std::string out;
+    for (char c : cp437) {
+        auto byte = static_cast<std::uint8_t>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            out += GlyphFor(byte, true);
+        }
+    }
+    return out;
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+int OddsUsage(const std::string& message) {
+    std::cerr << "magicitems-tables: " << message << "\n"
+              << "Try 'magicitems-tables --help'.\n";
+    return 2;
+}
+
+bool WriteOut(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<int> ItemTableNumbers() {
+    std::vector<int> tables;
+    for (int t = 1; t <= 26; ++t) tables.push_back(t);
+    for (int t = 28; t <= 31; ++t) tables.push_back(t);
+    return tables;
+}
+
+std::vector<TableOdds> ComputeOdds(const TableLines& lines) {
+    Accumulator sum;
+    std::uint64_t perRoll = OddsDenominator / 100;
+    for (int roll = 1; roll <= 100; ++roll) {
+        TableChoice choice = ChoiceForRoll(roll);
+        for (int i = 0; i < choice.tables; ++i) {
+            int table = choice.firstTable + i;
+            std::uint64_t chance = perRoll / static_cast<std::uint64_t>(choice.tables);
+            if (table == 23 || table == 25 || table == 26) {
+                AddSuffixedLines(sum, lines, table, chance);
+            } else {
+                AddLines(sum, lines, table, chance);
+            }
+        }
+    }
+    std::vector<TableOdds> odds;
+    for (int table : ItemTableNumbers()) {
+        auto found = sum.chances.find(table);
+        if (found == sum.chances.end()) continue;
+        TableOdds group;
+        group.table = table;
+        group.file = std::string(TextView(TableFileNameOf(table)));
+        for (const auto& [key, chance] : found->second) {
+            ItemOdds item;
+            item.line = key.first;
+            item.text = LineText(lines.at(table), key.first);
+            item.suffix = SuffixOfOrder(key.second);
+            item.chance = chance;
+            group.chance += chance;
+            group.items.push_back(item);
+        }
+        odds.push_back(group);
+    }
+    return odds;
+}
+
+std::string PercentText(std::uint64_t chance) {
+    if (chance == 0) return "0";
+    long double percent = static_cast<long double>(chance) * 100.0L /
+                          static_cast<long double>(OddsDenominator);
+    int magnitude = static_cast<int>(std::floor(std::log10(percent)));
+    int decimals = 3 - magnitude;
+    if (decimals < 0) decimals = 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Lf", decimals, percent);
+    // Rounding may carry into one more digit (9.9996 -> 10.000): keep four figures.
+    std::string shown = text;
+    if (decimals > 0 && std::floor(std::log10(std::stold(shown))) > magnitude) {
+        std::snprintf(text, sizeof text, "%.*Lf", decimals - 1, percent);
+        shown = text;
+    }
+    return shown;
+}
+
+std::string FractionText(std::uint64_t chance) {
+    std::uint64_t divisor = std::gcd(chance, OddsDenominator);
+    if (divisor == 0) return "0";
+    return std::to_string(chance / divisor) + "/" + std::to_string(OddsDenominator / divisor);
+}
+
+int OddsCommand(const std::vector<std::string>& arguments) {
+    bool csv = false;
+    std::string folder;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
+            std::string format;
+            if (argument == "--format") {
+                if (i + 1 == arguments.size()) return OddsUsage("--format needs text or csv");
+                format = arguments[++i];
+            } else {
+                format = argument.substr(9);
+            }
+            if (format != "text" && format != "csv") {
+                return OddsUsage("--format '" + format + "': it is text or csv");
+            }
+            csv = format == "csv";
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return OddsUsage("unknown option " + argument);
+        } else if (!folder.empty()) {
+            return OddsUsage("odds takes one folder");
+        } else {
+            folder = argument;
+        }
+    }
+    // The tables the program would read: DIR first, as magicitems --tables DIR has it,
+    // then the program's own search.
+    if (!folder.empty()) AddTablesFolder(folder.c_str());
+
+    TableLines lines;
+    std::map<int, std::string> paths;
+    for (int table : ItemTableNumbers()) {
+        std::string name(TextView(TableFileNameOf(table)));
+        std::string path = FindTableFile(name.c_str());
+        std::string bytes;
+        if (path.empty()) {
+            std::cerr << "magicitems-tables: " << name << ": found in none of the table folders\n";
+            return 1;
+        }
+        if (!ReadFileBytes(path, bytes)) {
+            std::cerr << "magicitems-tables: " << path << ": cannot read: " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        std::vector<std::string> tableLines = DecodeTableFile(bytes);
+        for (std::string& line : tableLines) {
+            if (line.size() > static_cast<std::size_t>(LongestStoredLine)) line.resize(LongestStoredLine);
+        }
+        lines[table] = tableLines;
+        paths[table] = path;
+    }
+
+    std::vector<TableOdds> odds = ComputeOdds(lines);
+    std::string out;
+    std::uint64_t total = 0;
+    if (csv) {
+        out = "table,file,table_percent,line,item,suffix,chance,percent\n";
+        for (const TableOdds& group : odds) {
+            for (const ItemOdds& item : group.items) {
+                out += std::to_string(group.table) + "," + CsvField(group.file) + "," +
+                       PercentText(group.chance) + "," + std::to_string(item.line) + "," +
+                       CsvField(Utf8(item.text)) + "," + CsvField(item.suffix) + "," +
+                       FractionText(item.chance) + "," + PercentText(item.chance) + "\n";
+            }
+            total += group.chance;
+        }
+    } else {
+        for (const TableOdds& group : odds) {
+            out += group.file + "  " + PercentText(group.chance) + " %  (" +
+                   FractionText(group.chance) + ")  " + paths[group.table] + "\n";
+            for (const ItemOdds& item : group.items) {
+                char head[64];
+                std::snprintf(head, sizeof head, "  %2d  %9s %%  %-12s  ", item.line,
+                              PercentText(item.chance).c_str(), FractionText(item.chance).c_str());
+                out += head + Utf8(item.text) + item.suffix + "\n";
+            }
+            total += group.chance;
+        }
+        out += "total  " + PercentText(total) + " %  (" + FractionText(total) + ")\n";
+    }
+    if (!WriteOut(out)) {
+        std::cerr << "magicitems-tables: cannot write to standard output\n";
+        return 1;
+    }
+    return 0;
+}
