@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dos_colours.h"
 #include "terminal_session.h"
 #include "tests/support/temp_folder.h"
 
@@ -58,7 +59,7 @@ int DosBackground(TerminalSession& s, int col, int row) { return AnsiToDos(s.Cel
 
 int HighlightedRow(TerminalSession& s) {
     for (int row = 12; row <= 15; ++row) {
-        if (DosBackground(s, 40, row) == 4) return row;
+        if (DosBackground(s, 40, row) == ColourRed) return row;
     }
     return 0;
 }
@@ -80,9 +81,9 @@ TEST(Program, TitleScreenBannerFooterAndMenu) {
             CellInfo cell = s.Cell(col, row);
             if (cell.ch == U' ') continue;
             int fg = AnsiToDos(cell.fg), bg = AnsiToDos(cell.bg);
-            if (fg == 8 && bg == 0) ++grey;
-            if (fg == 4 && bg == 0) ++red;
-            if (fg == 8 && bg == 4) ++melt;
+            if (fg == ColourDarkGrey && bg == ColourBlack) ++grey;
+            if (fg == ColourRed && bg == ColourBlack) ++red;
+            if (fg == ColourDarkGrey && bg == ColourRed) ++melt;
             EXPECT_TRUE(cell.ch == U'\u2588' || cell.ch == U'\u2584' || cell.ch == U'\u2580' ||
                         cell.ch == U'\u258C' || cell.ch == U'\u2590')
                 << col << "," << row;
@@ -93,19 +94,19 @@ TEST(Program, TitleScreenBannerFooterAndMenu) {
     EXPECT_GT(melt, 10);
 
     EXPECT_EQ(s.TextAt(28, 12, 29), "     Roll for Eldri Items    ");
-    EXPECT_EQ(DosForeground(s, 30, 12), 15);
-    EXPECT_EQ(DosBackground(s, 30, 12), 4);
+    EXPECT_EQ(DosForeground(s, 30, 12), ColourWhite);
+    EXPECT_EQ(DosBackground(s, 30, 12), ColourRed);
     EXPECT_EQ(s.TextAt(28, 13, 29), "Generate Random Eldri Item(s)");
-    EXPECT_EQ(DosForeground(s, 30, 13), 15);
-    EXPECT_EQ(DosBackground(s, 30, 13), 0);
+    EXPECT_EQ(DosForeground(s, 30, 13), ColourWhite);
+    EXPECT_EQ(DosBackground(s, 30, 13), ColourBlack);
     EXPECT_EQ(s.TextAt(28, 14, 30), "Generate Intelligent Weapon(s)");
 
     EXPECT_EQ(s.RowText(24).substr(0, 79),
               std::string(34, ' ') + "QOB Technologies" + std::string(29, ' '));
-    EXPECT_EQ(DosBackground(s, 1, 24), 4);
-    EXPECT_EQ(DosBackground(s, 79, 24), 4);
-    EXPECT_EQ(DosForeground(s, 40, 24), 15);
-    EXPECT_NE(DosBackground(s, 80, 24), 4);
+    EXPECT_EQ(DosBackground(s, 1, 24), ColourRed);
+    EXPECT_EQ(DosBackground(s, 79, 24), ColourRed);
+    EXPECT_EQ(DosForeground(s, 40, 24), ColourWhite);
+    EXPECT_NE(DosBackground(s, 80, 24), ColourRed);
     EXPECT_FALSE(s.CursorVisible());
     s.Kill(SIGKILL);
 }
@@ -266,10 +267,10 @@ TEST(Program, LevelPickerAndItemCountRoll) {
     ASSERT_TRUE(WaitForMenu(s));
     s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(27, 12, "Please Select your Level:", Wait)) << s.ScreenDump();
-    EXPECT_EQ(DosBackground(s, 21, 14), 4);  // level 1 highlighted
+    EXPECT_EQ(DosBackground(s, 21, 14), ColourRed);  // level 1 highlighted
     s.Send(TypedRight);  // 3
     s.Send(TypedDown);   // 4
-    ASSERT_TRUE(s.WaitUntil([&] { return DosBackground(s, 25, 15) == 4; }, Wait)) << s.ScreenDump();
+    ASSERT_TRUE(s.WaitUntil([&] { return DosBackground(s, 25, 15) == ColourRed; }, Wait)) << s.ScreenDump();
     s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(30, 14, "    for Level 4 PC", Wait));
     // Four rolls of 200 ms each, then the continue mark.
@@ -324,7 +325,7 @@ TEST(Program, GenerationRunOnScreenAndAnIntelligentWeapon) {
     ASSERT_TRUE(s.WaitForText(18, 15, "Item # 1: ", Wait)) << s.ScreenDump();
     ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", ItemWait));
     EXPECT_NE(s.Cell(29, 15).ch, U' ');
-    EXPECT_EQ(DosForeground(s, 29, 15), 4);
+    EXPECT_EQ(DosForeground(s, 29, 15), ColourRed);
     s.Send("x");
     ASSERT_TRUE(s.WaitForText(18, 15, "Item # 2: ", Wait)) << s.ScreenDump();
     ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", ItemWait));

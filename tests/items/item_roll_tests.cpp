@@ -1,6 +1,6 @@
 // The random item roll against the random source: which draws it makes and in what order,
 // which table and line each path reads, the redirections and the bonus suffixes. The
-// fixture tables say where every line came from: line 12 of table7.dat reads "T7L12".
+// fixture tables say where every line came from: line 12 of table7.dat reads "T7 line 12".
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,35 +69,12 @@ int DrawsBetween(std::uint32_t before, std::uint32_t after) {
 
 std::string Shown(const Text& text) { return std::string(TextView(text)); }
 
-std::vector<int> RolledTables() {
-    std::vector<int> tables;
-    for (int n = 1; n <= 26; ++n) tables.push_back(n);
-    for (int n = 28; n <= 31; ++n) tables.push_back(n);
-    return tables;
-}
-
-// "T7L12", the fixture's line 12 of table 7. Built by appending: "T" + std::to_string(...)
-// sets off GCC 12's false -Wrestrict at -O3.
-std::string FixtureLine(int table, int line) {
-    std::string text = "T";
-    text += std::to_string(table);
-    text += "L";
-    text += std::to_string(line);
-    return text;
-}
-
 class ItemRollTest : public TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
         InstallFakePlatform();
-        for (int table : RolledTables()) {
-            std::vector<std::string> lines;
-            for (int line = 1; line <= 20; ++line) {
-                lines.push_back(FixtureLine(table, line));
-            }
-            WriteFile(TableName(table), TableOf(lines));
-        }
+        WriteFixtureTables();
     }
 };
 
@@ -128,19 +105,19 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
     const std::vector<RollCase> cases = {
         {"rolls 61, 3, 20, 5: table 23 with its bonus", 0,
          {{100, 60}, {20, 2}, {20, 19}, {20, 4}},
-         Fixed({"T23L5 +1", 23, 0, "table23.dat", 5, " +1", " +5"})},
+         Fixed({"T23 line 5 +1", 23, 0, "table23.dat", 5, " +1", " +5"})},
         {"rolls 61, 3, 20, 20, 7: on to table 24, no bonus", 0,
          {{100, 60}, {20, 2}, {20, 19}, {20, 19}, {20, 6}},
-         Fixed({"T24L7", 23, 23, "table24.dat", 7, "", " +5"})},
+         Fixed({"T24 line 7", 23, 23, "table24.dat", 7, "", " +5"})},
         {"on to table 24 with a new 20: read, not sent on again", 0,
          {{100, 74}, {20, Any}, {20, Any}, {20, 19}, {20, 19}},
-         Fixed({"T24L20", 23, 23, "table24.dat", 20, "", std::nullopt})},
+         Fixed({"T24 line 20", 23, 23, "table24.dat", 20, "", std::nullopt})},
         {"roll 80, sub-roll 25: bonus B", 0,
          {{100, 79}, {2, 0}, {20, 0}, {20, 13}, {20, 8}},
-         Fixed({"T25L9 +2", 25, 0, "table25.dat", 9, " -1", " +2"})},
+         Fixed({"T25 line 9 +2", 25, 0, "table25.dat", 9, " -1", " +2"})},
         {"roll 100, sub-roll 26: bonus B", 0,
          {{100, 99}, {2, 1}, {20, 5}, {20, 17}, {20, 0}},
-         Fixed({"T26L1 +4", 26, 0, "table26.dat", 1, " +1", " +4"})},
+         Fixed({"T26 line 1 +4", 26, 0, "table26.dat", 1, " +1", " +4"})},
         {"roll 76, line 20: on to tables 28 to 31, no bonus", 0,
          {{100, 75}, {2, 1}, {20, Any}, {20, Any}, {20, 19}, {4, Any}, {20, Any}},
          [](const std::vector<int>& r) {
@@ -151,28 +128,28 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
          }},
         {"on to table 31 with a new 20: read, not sent on again", 0,
          {{100, 90}, {2, 0}, {20, Any}, {20, Any}, {20, 19}, {4, 3}, {20, 19}},
-         Fixed({"T31L20", 31, 25, "Table31.dat", 20, std::nullopt, ""})},
+         Fixed({"T31 line 20", 31, 25, "Table31.dat", 20, std::nullopt, ""})},
         {"roll 1, sub-roll 3: one-digit name, no bonus", 0,
          {{100, 0}, {3, 2}, {20, 19}, {20, 19}, {20, 3}},
-         Fixed({"T3L4", 3, 0, "table3.dat", 4, " +5", " +5"})},
+         Fixed({"T3 line 4", 3, 0, "table3.dat", 4, " +5", " +5"})},
         {"roll 41: table 8 without a sub-roll, line 20 read", 0,
          {{100, 40}, {20, Any}, {20, Any}, {20, 19}},
-         Fixed({"T8L20", 8, 0, "table8.dat", 20, std::nullopt, std::nullopt})},
+         Fixed({"T8 line 20", 8, 0, "table8.dat", 20, std::nullopt, std::nullopt})},
         {"roll 58: table 20, two-digit name, no bonus", 0,
          {{100, 57}, {20, 10}, {20, 10}, {20, 11}},
-         Fixed({"T20L12", 20, 0, "table20.dat", 12, " +2", " +2"})},
+         Fixed({"T20 line 12", 20, 0, "table20.dat", 12, " +2", " +2"})},
         {"from table 25 on: no table roll", 25,
          {{20, Any}, {20, 4}, {20, 2}},
-         Fixed({"T25L3 +1", 25, 0, "table25.dat", 3, std::nullopt, " +1"})},
+         Fixed({"T25 line 3 +1", 25, 0, "table25.dat", 3, std::nullopt, " +1"})},
         {"from table 26 on, line 20: on to table 30", 26,
          {{20, Any}, {20, Any}, {20, 19}, {4, 2}, {20, 0}},
-         Fixed({"T30L1", 30, 26, "Table30.dat", 1, std::nullopt, ""})},
+         Fixed({"T30 line 1", 30, 26, "Table30.dat", 1, std::nullopt, ""})},
         {"from table 23 on, line 20: on to table 24", 23,
          {{20, Any}, {20, Any}, {20, 19}, {20, 15}},
-         Fixed({"T24L16", 23, 23, "table24.dat", 16, "", std::nullopt})},
+         Fixed({"T24 line 16", 23, 23, "table24.dat", 16, "", std::nullopt})},
         {"from table 7 on: plain", 7,
          {{20, Any}, {20, Any}, {20, 19}},
-         Fixed({"T7L20", 7, 0, "table7.dat", 20, std::nullopt, std::nullopt})},
+         Fixed({"T7 line 20", 7, 0, "table7.dat", 20, std::nullopt, std::nullopt})},
     };
     // clang-format on
     for (const RollCase& c : cases) {

@@ -40,8 +40,6 @@ void WriteTableFile(const std::string& name, const std::vector<std::string>& lin
     WriteFile(name, TableOf(lines));
 }
 
-namespace {
-
 std::vector<int> FixtureTableNumbers() {
     std::vector<int> numbers;
     for (int n = 1; n <= 26; ++n) numbers.push_back(n);
@@ -49,7 +47,14 @@ std::vector<int> FixtureTableNumbers() {
     return numbers;
 }
 
-}  // namespace
+std::string FixtureLine(int tableNumber, int lineNumber) {
+    // Built by appending: "T" + std::to_string(...) sets off GCC 12's false -Wrestrict at -O3.
+    std::string text = "T";
+    text += std::to_string(tableNumber);
+    text += " line ";
+    text += std::to_string(lineNumber);
+    return text;
+}
 
 std::string TableName(int tableNumber) { return std::string(TextView(TableFileNameOf(tableNumber))); }
 
@@ -63,11 +68,7 @@ void WriteFixtureTables(const std::string& folder, int lineLength) {
     for (int n : FixtureTableNumbers()) {
         std::vector<std::string> lines;
         for (int k = 1; k <= 20; ++k) {
-            // Appended, not "T" + std::to_string(n): that sets off GCC 12's false -Wrestrict.
-            std::string line = "T";
-            line += std::to_string(n);
-            line += " line ";
-            line += std::to_string(k);
+            std::string line = FixtureLine(n, k);
             if (static_cast<int>(line.size()) < lineLength) line.resize(static_cast<std::size_t>(lineLength), '.');
             lines.push_back(line);
         }

@@ -18,11 +18,14 @@ void WriteTableFile(const std::string& name, const std::vector<std::string>& lin
 
 // The file name of a table, as the program names it.
 std::string TableName(int tableNumber);
-// The file names of the thirty tables the roll reaches, table1.dat to table26.dat and
-// Table28.dat to Table31.dat.
+// The thirty tables the roll reaches, 1 to 26 and 28 to 31, and their file names,
+// table1.dat to table26.dat and Table28.dat to Table31.dat.
+std::vector<int> FixtureTableNumbers();
 std::vector<std::string> FixtureTableNames();
-// Those tables in `folder`. Line k of table n reads "T<n> line <k>", stretched with dots
-// to `lineLength` characters when that is longer.
+// Line k of fixture table n: "T<n> line <k>", so that a test sees where an item came from.
+std::string FixtureLine(int tableNumber, int lineNumber);
+// Those tables in `folder`, twenty lines each, every line stretched with dots to
+// `lineLength` characters when that is longer.
 void WriteFixtureTables(const std::string& folder = ".", int lineLength = 0);
 // Every name in the current folder that is not a fixture table, sorted.
 std::vector<std::string> NonTableFiles();
