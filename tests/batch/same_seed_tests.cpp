@@ -12,6 +12,7 @@
 
 #include "magicitems_session.h"
 #include "tests/batch/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::vector<std::string> Lines(const std::string& text, const std::string& end =
 
 std::vector<json> LogRecords(const std::string& path) {
     std::vector<json> records;
-    for (const std::string& line : Lines(FileText(path))) records.push_back(json::parse(line));
+    for (const std::string& line : Lines(ReadFile(path))) records.push_back(json::parse(line));
     return records;
 }
 
@@ -62,7 +63,7 @@ TEST(SameSeed, TenItemsToAFileAreTheTenOfTheBatchCommand) {
     ASSERT_EQ(batch.status, 0) << batch.err;
     std::vector<std::string> expected = Lines(batch.out);
     ASSERT_EQ(expected.size(), 10u);
-    EXPECT_EQ(Lines(FileText(folder + "/SEEDED.eld"), "\r\n"), expected);
+    EXPECT_EQ(Lines(ReadFile(folder + "/SEEDED.eld"), "\r\n"), expected);
 
     std::vector<json> records = LogRecords(log);
     ASSERT_EQ(records.size(), 11u);
