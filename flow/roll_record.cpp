@@ -26,7 +26,12 @@ int DieOf(int draw) { return RecordedDraws[draw].range; }
 int RollOf(int draw) { return RecordedDraws[draw].result + 1; }
 
 std::string DieAndRoll(int draw) {
-    return "d" + std::to_string(DieOf(draw)) + " " + std::to_string(RollOf(draw));
+    // Appended, not "d" + std::to_string(...): that sets off GCC 12's false -Wrestrict at -O3.
+    std::string text = "d";
+    text += std::to_string(DieOf(draw));
+    text += ' ';
+    text += std::to_string(RollOf(draw));
+    return text;
 }
 
 // Built field by field rather than from initialiser lists, which copy every value once

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the g++ build with its unit, end-to-end and
 # tool tests; unless --quick is given, also the clang build and its fuzz target for a short
-# while, the plain builds without presets, and the tests once more under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# while, the plain builds without presets, the tests once more under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the web build with its tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,3 +56,17 @@ step "g++ build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release
 ctest --preset release
+
+if [ "$quick" = no ]; then
+    step "web build (Emscripten) and the page in headless Chromium against the terminal program"
+    # Debian's Emscripten runs its JavaScript optimizer on node with Debian's acorn.
+    export NODE_PATH=/usr/share/nodejs
+    # Emscripten builds its system libraries into its cache on first use; a user who may
+    # not write Debian's cache gets one of their own.
+    [ -w "$(em-config CACHE)" ] || export EM_CACHE="$PWD/build/emscripten-cache"
+    cmake --preset web >/dev/null
+    cmake --build --preset web
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    # Here the page and the browser are there for sure: a test that would skip fails.
+    MI_WEB_REQUIRED=1 ctest --preset web
+fi

@@ -89,9 +89,13 @@ TEST(BatchItems, JsonLinesAgreeWithTheTraceFieldByField) {
             EXPECT_TRUE(record["sent_on_from"].is_null());
             EXPECT_EQ(record["table"], record["chosen_table"]);
             int table = record["table"];
-            std::string expected = table == 23 ? " " + parts[3].str()
-                                   : table == 25 || table == 26 ? " " + parts[4].str()
-                                                                : "";
+            // The suffix the trace names, with its space; built by appending, since " " + a
+            // string sets off GCC 12's false -Wrestrict.
+            std::string expected;
+            if (table == 23 || table == 25 || table == 26) {
+                expected = " ";
+                expected += table == 23 ? parts[3].str() : parts[4].str();
+            }
             EXPECT_EQ(record["suffix"], expected);
             if (!expected.empty()) {
                 ++suffixed;

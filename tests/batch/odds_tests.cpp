@@ -60,7 +60,12 @@ std::uint64_t ItemChance(const TableOdds& group, int line, const std::string& su
 // One line for every table, a few tables with other counts, one empty file.
 TableLines SmallTableSet() {
     TableLines lines;
-    for (int table : ItemTableNumbers()) lines[table] = {"T" + std::to_string(table)};
+    for (int table : ItemTableNumbers()) {
+        // Appended, not "T" + std::to_string(table): that sets off GCC 12's false -Wrestrict.
+        std::string line = "T";
+        line += std::to_string(table);
+        lines[table] = {line};
+    }
     lines[1] = {"first", "second", "third"};
     lines[23] = {"A", "B"};
     lines[26] = {};

@@ -1,0 +1,76 @@
+# The program in a browser tab: magicitems.html, magicitems.js, magicitems.wasm and
+# magicitems.wasm.js in the build folder. Included from flow/ because the executable links
+# the flow library.
+#
+# The table files are made by the native table tool. A small native build of this same
+# source tree, inside this build folder, makes them, so one `cmake --build --preset web`
+# works from a fresh checkout.
+include(ExternalProject)
+
+set(web_native_dir ${PROJECT_BINARY_DIR}/native)
+set(web_tables_dir ${web_native_dir}/tables)
+set(web_table_files)
+foreach(n RANGE 1 26)
+  list(APPEND web_table_files ${web_tables_dir}/table${n}.dat)
+endforeach()
+foreach(n RANGE 28 37)
+  list(APPEND web_table_files ${web_tables_dir}/Table${n}.dat)
+endforeach()
+
+ExternalProject_Add(web_native_tables
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${web_native_dir}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMAGICITEMS_TESTS=OFF -DMAGICITEMS_BENCH=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${web_native_dir} --target item_tables
+  INSTALL_COMMAND ""
+  # The native build knows best when a table source has changed.
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${web_table_files}
+  USES_TERMINAL_BUILD ON)
+
+set(web_page_sources
+  ${CMAKE_CURRENT_LIST_DIR}/web_page.html
+  ${CMAKE_CURRENT_LIST_DIR}/web_page.css
+  ${CMAKE_CURRENT_LIST_DIR}/web_screen.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_keys.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_sound.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_files.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_printer.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_end.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_page.js)
+
+add_executable(magicitems ${CMAKE_CURRENT_LIST_DIR}/web_main.cpp)
+target_link_libraries(magicitems PRIVATE flow)
+add_dependencies(magicitems web_native_tables)
+set_target_properties(magicitems PROPERTIES
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+  LINK_DEPENDS "${web_table_files}")
+target_link_options(magicitems PRIVATE
+  # Key reads and pauses block in the program as they do on a PC; the module gives the
+  # browser its turn while they wait.
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=16384
+  -sENVIRONMENT=web
+  # A fresh instance for every start, so "Start again" begins with the program's own
+  # initial state.
+  -sMODULARIZE
+  -sEXPORT_NAME=MagicItemsModule
+  -sEXPORTED_RUNTIME_METHODS=FS
+  -sINITIAL_MEMORY=16777216
+  --embed-file ${web_tables_dir}@/tables)
+
+# The page with its style and scripts in one file, and the module as a script: a page
+# opened from a file may not fetch anything, not even its own .wasm. Cheap enough to
+# redo on every build.
+string(REPLACE ";" "|" web_page_list "${web_page_sources}")
+add_custom_target(web_page ALL
+  COMMAND ${CMAKE_COMMAND}
+    -D PAGE_SOURCES=${web_page_list}
+    -D PAGE=${PROJECT_BINARY_DIR}/magicitems.html
+    -D MODULE=${PROJECT_BINARY_DIR}/magicitems.wasm
+    -D MODULE_SCRIPT=${PROJECT_BINARY_DIR}/magicitems.wasm.js
+    -P ${CMAKE_CURRENT_LIST_DIR}/web_page.cmake
+  DEPENDS magicitems ${web_page_sources} ${CMAKE_CURRENT_LIST_DIR}/web_page.cmake
+  BYPRODUCTS ${PROJECT_BINARY_DIR}/magicitems.html ${PROJECT_BINARY_DIR}/magicitems.wasm.js
+  VERBATIM)

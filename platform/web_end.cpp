@@ -1,0 +1,33 @@
+// The end of the program. A tab cannot end a process: the screen stays as the program
+// left it, the page says how it ended, and the module waits for nothing, for good, so
+// nothing after the end runs. "Start again" makes a fresh module.
+#include <emscripten.h>
+
+#include <cstdlib>
+
+#include "platform/web_platform.h"
+
+namespace {
+
+EM_JS(void, PageShowEnd, (int status, const char* message), {
+    MagicItemsPage.end.show(status, message ? UTF8ToString(message) : "");
+});
+
+EM_ASYNC_JS(void, PageWaitForever, (), { await new Promise(function() {}); });
+
+[[noreturn]] void StopHere() {
+    PageWaitForever();
+    std::abort();
+}
+
+}  // namespace
+
+void WebExit(int status) {
+    PageShowEnd(status, nullptr);
+    StopHere();
+}
+
+void WebRefuseStart(const char* message, int status) {
+    PageShowEnd(status, message);
+    StopHere();
+}

@@ -1,0 +1,36 @@
+// The end of the program: the last screen stays, the page says how it ended and offers
+// a fresh start.
+(function (page) {
+  "use strict";
+  const RunError = /Runtime error \d{3} at [0-9A-F]{4}:[0-9A-F]{4}\./;
+  let ended = null;
+
+  function howItEnded(status) {
+    if (status === 0) return "The program has ended (exit status 0).";
+    if (status === 255) return "The program was stopped by Ctrl-Break (exit status 255).";
+    return `The program stopped with exit status ${status}.`;
+  }
+
+  page.end = {
+    install() {
+      document.getElementById("start-again").addEventListener("click", () => page.start());
+    },
+    show(status, message) {
+      page.keys.stop();
+      if (!message) {
+        const error = page.screen.text().join("\n").match(RunError);
+        message = error ? error[0] : "";
+      }
+      ended = { status, message };
+      document.getElementById("end-status").textContent = howItEnded(status);
+      document.getElementById("end-message").textContent = message;
+      document.getElementById("end").hidden = false;
+      document.getElementById("start-again").focus();
+    },
+    reset() {
+      ended = null;
+      document.getElementById("end").hidden = true;
+    },
+    state() { return ended; },
+  };
+})(window.MagicItemsPage = window.MagicItemsPage || {});

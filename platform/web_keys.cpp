@@ -1,0 +1,36 @@
+// The keyboard: the page turns browser key events into PC key codes and queues them;
+// a read waits on the queue without using the processor.
+#include <emscripten.h>
+
+#include "platform/web_platform.h"
+
+namespace {
+
+EM_ASYNC_JS(int, PageWaitForKey, (), { return await MagicItemsPage.keys.next(); });
+EM_JS(int, PageBreakSeen, (), { return MagicItemsPage.keys.breakSeen() ? 1 : 0; });
+EM_JS(void, PageDropKeys, (), { MagicItemsPage.keys.drop(); });
+
+// A long stretch of work without a key read or a pause would keep the page from seeing
+// Ctrl-Break (and from painting); now and then the look for it gives the browser a turn.
+constexpr double BreakLookMilliseconds = 50.0;
+double LastTurn = 0.0;
+
+}  // namespace
+
+int WebNextKey() {
+    if (PageBreakSeen()) return KeyBreak;
+    int key = PageWaitForKey();
+    LastTurn = emscripten_get_now();
+    return key;
+}
+
+bool WebBreakPending() {
+    double now = emscripten_get_now();
+    if (now - LastTurn >= BreakLookMilliseconds) {
+        emscripten_sleep(0);
+        LastTurn = emscripten_get_now();
+    }
+    return PageBreakSeen() != 0;
+}
+
+void WebDropKeys() { PageDropKeys(); }

@@ -1,0 +1,116 @@
+// Keys from the keyboard, or from the touch buttons, as the PC's keyboard gives them: a
+// plain character, or an extended key (0x100 + scan code). Ctrl-C is Ctrl-Break.
+(function (page) {
+  "use strict";
+  const Extended = 0x100, Break = -1;
+  const ScanCodes = {
+    ArrowUp: 72, ArrowDown: 80, ArrowRight: 77, ArrowLeft: 75, Home: 71, End: 79,
+    Delete: 83, Insert: 82, PageUp: 73, PageDown: 81, F1: 59, F2: 60, F3: 61, F4: 62,
+    F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+  };
+  const Plain = { Backspace: 8, Enter: 13, Escape: 27, Tab: 9 };
+  const TouchKeys = {
+    up: Extended + 72, down: Extended + 80, left: Extended + 75, right: Extended + 77,
+    enter: 13, backspace: 8,
+  };
+
+  // Unicode to code page 437, learnt from the program's own glyph table.
+  const characterCodes = new Map();
+  let queue = [], waiting = null, breakSeen = false, listening = false;
+
+  function take(code) {
+    if (!listening) return;
+    page.sound.wake();
+    if (waiting) {
+      const resolve = waiting;
+      waiting = null;
+      resolve(code);
+    } else {
+      queue.push(code);
+    }
+  }
+
+  function pressBreak() {
+    if (!listening) return;
+    breakSeen = true;
+    queue = [];
+    take(Break);
+  }
+
+  function codeFor(event) {
+    if (event.altKey || event.metaKey) return null;
+    if (event.ctrlKey) return null;
+    if (event.key in ScanCodes) return Extended + ScanCodes[event.key];
+    if (event.key in Plain) return Plain[event.key];
+    const points = Array.from(event.key);
+    if (points.length !== 1) return null;
+    const code = characterCodes.get(points[0]);
+    return code === undefined ? null : code;
+  }
+
+  function onKeyDown(event) {
+    if (event.target instanceof HTMLInputElement) return;
+    if (event.ctrlKey && (event.key === "c" || event.key === "C" || event.key === "Cancel")) {
+      event.preventDefault();
+      pressBreak();
+      return;
+    }
+    const code = codeFor(event);
+    if (code === null) return;
+    event.preventDefault();
+    take(code);
+  }
+
+  function buildTouchKeys() {
+    const digits = document.getElementById("digit-keys");
+    for (let d = 0; d <= 9; ++d) {
+      const button = document.createElement("button");
+      button.textContent = String(d);
+      button.dataset.code = String(48 + d);
+      digits.appendChild(button);
+    }
+    document.getElementById("touch-keys").addEventListener("click", (event) => {
+      const button = event.target.closest("button");
+      if (!button) return;
+      const code = button.dataset.key ? TouchKeys[button.dataset.key] : Number(button.dataset.code);
+      take(code);
+    });
+  }
+
+  page.keys = {
+    install() {
+      document.addEventListener("keydown", onKeyDown);
+      buildTouchKeys();
+    },
+    learnGlyph(character, glyph) {
+      // Controls and the house have glyphs too, but are not typed as characters.
+      if (character < 0x20 || character === 0x7F) return;
+      if (!characterCodes.has(glyph)) characterCodes.set(glyph, character);
+    },
+    // A fresh program: nothing typed yet, no Ctrl-Break.
+    reset() {
+      queue = [];
+      breakSeen = false;
+      waiting = null;
+      listening = true;
+    },
+    stop() {
+      listening = false;
+      queue = [];
+    },
+    next() {
+      if (queue.length > 0) return Promise.resolve(queue.shift());
+      return new Promise((resolve) => { waiting = resolve; });
+    },
+    breakSeen() { return breakSeen; },
+    // True while the program waits for a key with none typed: it has shown all it will.
+    waiting() { return waiting !== null && queue.length === 0; },
+    drop() { queue = []; },
+    // The digit pad for the touch screen, while an edit field is open.
+    fieldOpen(open) {
+      document.getElementById("digit-keys").classList.toggle("open", open);
+    },
+    take,
+    pressBreak,
+  };
+})(window.MagicItemsPage = window.MagicItemsPage || {});

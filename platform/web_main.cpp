@@ -1,0 +1,26 @@
+// The program's entry in a browser tab: the page's platform, the seed the address asks
+// for (?seed=S, as the terminal program's --seed S), then the program as the terminal
+// runs it.
+#include <string>
+
+#include "flow/program.h"
+#include "flow/seed.h"
+#include "platform/web_platform.h"
+
+int main() {
+    StartWebPlatform();
+    char seedText[64];
+    int length = WebSeedText(seedText, sizeof seedText);
+    if (length > 0) {
+        std::string why = "it is too long";
+        if (length >= static_cast<int>(sizeof seedText) ||
+            !ParseSeed(seedText, &GivenSeed, &why)) {
+            WebRefuseStart(("The seed in the address, '" + std::string(seedText) + "': " + why)
+                               .c_str(),
+                           2);
+        }
+        SeedGiven = true;
+    }
+    RunProgram();
+    return 0;
+}

@@ -1,0 +1,36 @@
+// The PC's screen, keyboard, clock, speaker, files and printer in a browser tab.
+//
+// Each web_*.cpp file is one part of the machine; the page's scripts (web_*.js) are the
+// other half of each part. Keys and pauses block here as they do on a PC: the module is
+// built with Asyncify, so a wait hands the browser its turn and comes back with the key.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// Fills `Platform` with the page's implementation. Called once, before anything else.
+void StartWebPlatform();
+
+// The text of the address's `seed` parameter, cut to fit `size` (at least 1); empty
+// when there is none. Returns the whole length, which may not have fitted.
+int WebSeedText(char* buffer, int size);
+// Shows why the program cannot start, on the page's end pane, and stops. Never returns.
+[[noreturn]] void WebRefuseStart(const char* message, int status);
+
+// One part of the seam each.
+void WebPresent(const std::uint8_t* screen, int column, int row, CursorShape shape, int bells);
+void WebRingBells(int bells);
+int WebNextKey();
+bool WebBreakPending();
+void WebDropKeys();
+void WebSleep(int milliseconds);
+void WebTimeOfDay(int* hour, int* minute, int* second, int* hundredths);
+int WebCreateForWriting(const char* name, FileHandle* handle);
+int WebCloseFile(FileHandle handle);
+int WebWritePrinter(const std::uint8_t* bytes, int size);
+[[noreturn]] void WebExit(int status);
+// The folder the tables are in, and the program's current directory.
+void EnterTableFolder();
+// Hands the page the glyphs of code page 437, for the screen, the keys and the printer.
+void TeachPageGlyphs();

@@ -1,0 +1,13 @@
+#include "platform/unix_files.h"
+#include "platform/web_platform.h"
+
+void StartWebPlatform() {
+    TeachPageGlyphs();
+    EnterTableFolder();
+    Platform = PlatformSeam{
+        WebPresent,     WebNextKey,           WebBreakPending,    WebDropKeys,
+        WebSleep,       WebTimeOfDay,         WebExit,            UnixOpenForReading,
+        UnixReadBytes,  WebCloseFile,         WebCreateForWriting, UnixWriteLine,
+        WebWritePrinter,
+    };
+}
