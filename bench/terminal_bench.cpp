@@ -7,25 +7,23 @@
 //   terminal_bench [RUNS]       everything
 //   terminal_bench session [RUNS]
 //   terminal_bench odd-files [RUNS]
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "terminal_session.h"
+#include "magicitems_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -38,13 +36,6 @@ double Milliseconds(Clock::duration d) {
 bool Start(TerminalSession& s) {
     return s.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR,
                    {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}});
-}
-
-bool MenuPainted(TerminalSession& s, int timeout) {
-    return s.WaitUntil([&] {
-        return s.TextAt(28, 15, 29) == "            Quit             " &&
-               s.TextAt(35, 24, 16) == "QOB Technologies";
-    }, timeout);
 }
 
 // User plus system CPU time of a process, in clock ticks.
@@ -73,30 +64,41 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-bool HighlightOn(e2e::TerminalSession& s, int row) {
-    return s.WaitUntil([&] { return e2e::AnsiToDos(s.Cell(40, row).bg) == 4; }, 10000);
+bool HighlightOn(TerminalSession& s, int row) {
+    return s.WaitUntil([&] { return HighlightedRow(s) == row; }, 10000);
 }
 
-bool ContinueMark(e2e::TerminalSession& s) { return s.WaitForText(75, 23, "<CR>", 10000); }
+bool ContinueMark(TerminalSession& s) { return s.WaitForText(75, 23, "<CR>", 10000); }
+
+// From the main menu entry above `row`: down to it and Enter.
+bool TakeEntryBelow(TerminalSession& s, int row) {
+    if (!HighlightOn(s, row - 1)) return false;
+    s.Send(TypedDown);
+    if (!HighlightOn(s, row)) return false;
+    s.Send(TypedEnter);
+    return true;
+}
+
+// Main menu entry `row` from the one above it, `count` at its question, On Screen.
+bool OnScreenRun(TerminalSession& s, int row, const std::string& question, const std::string& count) {
+    if (!TakeEntryBelow(s, row) || !s.WaitForText(20, 15, question, 10000)) return false;
+    s.Send(count + "\r");
+    if (!s.WaitForText(30, 16, "   On  Screen    ", 10000)) return false;
+    s.Send(TypedEnter);
+    return true;
+}
 
 // One whole session: the title, a level roll, ten items on screen, one intelligent
 // weapon's sheet, Quit. Returns every byte the program sent, or 0 when a step failed.
 std::size_t SessionBytes() {
-    e2e::TerminalSession s;
-    if (!Start(s) || !MenuPainted(s, 5000)) return 0;
-    s.Send(e2e::keys::Enter);
+    TerminalSession s;
+    if (!Start(s) || !WaitForMenu(s, 5000)) return 0;
+    s.Send(TypedEnter);
     if (!s.WaitForText(27, 12, "Please Select your Level:", 10000)) return 0;
-    s.Send(e2e::keys::Enter);
+    s.Send(TypedEnter);
     if (!ContinueMark(s)) return 0;
     s.Send("x");
-    if (!HighlightOn(s, 12)) return 0;
-    s.Send(e2e::keys::Down);
-    if (!HighlightOn(s, 13)) return 0;
-    s.Send(e2e::keys::Enter);
-    if (!s.WaitForText(20, 15, "Number of Items to Generate: [  ]", 10000)) return 0;
-    s.Send("10\r");
-    if (!s.WaitForText(30, 16, "   On  Screen    ", 10000)) return 0;
-    s.Send(e2e::keys::Enter);
+    if (!OnScreenRun(s, 13, "Number of Items to Generate: [  ]", "10")) return 0;
     for (int item = 1; item <= 10; ++item) {
         if (!s.WaitForText(18, 15, "Item # " + std::to_string(item) + ": ", 10000) ||
             !ContinueMark(s)) {
@@ -104,21 +106,11 @@ std::size_t SessionBytes() {
         }
         s.Send("x");
     }
-    if (!HighlightOn(s, 13)) return 0;
-    s.Send(e2e::keys::Down);
-    if (!HighlightOn(s, 14)) return 0;
-    s.Send(e2e::keys::Enter);
-    if (!s.WaitForText(20, 15, "Number of Weapons to Generate: [  ]", 10000)) return 0;
-    s.Send("1\r");
-    if (!s.WaitForText(30, 16, "   On  Screen    ", 10000)) return 0;
-    s.Send(e2e::keys::Enter);
+    if (!OnScreenRun(s, 14, "Number of Weapons to Generate: [  ]", "1")) return 0;
     if (!s.WaitForText(3, 15, "Weapon # 1: ", 10000) || !ContinueMark(s)) return 0;
     s.Send("x");
-    if (!HighlightOn(s, 14)) return 0;
-    s.Send(e2e::keys::Down);
-    if (!HighlightOn(s, 15)) return 0;
-    s.Send(e2e::keys::Enter);
-    e2e::ExitStatus exit = s.WaitExit(20000);
+    if (!TakeEntryBelow(s, 15)) return 0;
+    ExitStatus exit = s.WaitExit(20000);
     if (!exit.exited || exit.status != 0) return 0;
     return s.TotalBytes();
 }
@@ -141,44 +133,19 @@ void ReportSessionBytes(int runs) {
 
 // --- Ctrl-C where an odd file or a stuck printer is in the way ----------------------------
 
-std::string FolderWithTables() {
-    std::string pattern = "/tmp/mi-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return "";
-    for (const auto& entry : std::filesystem::directory_iterator(MAGICITEMS_TABLES_DIR)) {
-        std::filesystem::copy_file(entry.path(), pattern + "/" + entry.path().filename().string());
-    }
-    return pattern;
-}
-
-// True while the process waits in write() to a descriptor other than standard output or
-// in poll(), which only the wait for a printer uses.
-bool WaitsOnThePrinter(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    std::string firstArgument;
-    if (!(file >> number >> firstArgument)) return false;
-    return (number == 1 && std::stol(firstArgument, nullptr, 16) != 1) || number == 7;
-}
-
 // Starts a run of items to a file or the printer in `folder`, sends Ctrl-C once the
 // program has reached the odd file (it waits, or it has stopped on its own), and returns
 // the milliseconds from Ctrl-C to the end, or -1 where it did not end within 10 s.
 double CtrlCToExit(const std::string& folder, bool toPrinter, const std::string& printer) {
-    e2e::TerminalSession s;
+    TerminalSession s;
     if (!s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", printer}}) ||
-        !MenuPainted(s, 5000)) {
+        !WaitForMenu(s, 5000) || !StartItemRun(s, "20", toPrinter ? 3 : 2, 10000)) {
         return -1;
     }
-    s.Send("\x1b[B\r");
-    if (!s.WaitForText(20, 15, "Number of Items to Generate: [  ]", 10000)) return -1;
-    s.Send("20\r");
-    if (!s.WaitForText(30, 16, "   On  Screen    ", 10000)) return -1;
     if (toPrinter) {
-        s.Send("\x1b[B\x1b[B\r");
         if (!s.WaitForText(16, 15, "Press enter when your printer is ready for use.", 10000)) return -1;
         s.Send("\r");
     } else {
-        s.Send("\x1b[B\r");
         if (!s.WaitForText(26, 15, "FileName : [        ]", 10000)) return -1;
         s.Send("Loot\r");
     }
@@ -186,8 +153,8 @@ double CtrlCToExit(const std::string& folder, bool toPrinter, const std::string&
     s.Pump(300);
     if (!s.Running()) return -2;  // stopped on its own: no Ctrl-C needed
     Clock::time_point sent = Clock::now();
-    s.Send(e2e::keys::CtrlC);
-    e2e::ExitStatus exit = s.WaitExit(10000);
+    s.Send(TypedCtrlC);
+    ExitStatus exit = s.WaitExit(10000);
     if (!exit.Done()) return -1;
     return Milliseconds(Clock::now() - sent);
 }
@@ -209,39 +176,29 @@ void ReportOddFiles(int runs) {
             return true;
         };
     };
-    std::vector<int> keepOpen;
+    std::unique_ptr<StuckPrinter> stuckPrinter;
     const Case cases[] = {
         {"tables are FIFOs", everyTable([](const std::string& p) { return mkfifo(p.c_str(), 0666) == 0; }), false},
         {"tables link to /dev/zero", everyTable([](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; }), false},
         {"tables are folders", everyTable([](const std::string& p) { return mkdir(p.c_str(), 0777) == 0; }), false},
         {"Loot.eld is a FIFO", [](const std::string& f) { return mkfifo((f + "/Loot.eld").c_str(), 0666) == 0; }, false},
         {"Loot.eld links outside", [](const std::string& f) { return symlink("/tmp/mi-bench-outside", (f + "/Loot.eld").c_str()) == 0; }, false},
-        {"printer FIFO that takes nothing", [&keepOpen](const std::string& f) {
-             std::string path = f + "/printer";
-             if (mkfifo(path.c_str(), 0666) != 0) return false;
-             int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-             int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-             if (reader < 0 || filler < 0) return false;
-             static const char page[4096] = {};
-             while (write(filler, page, sizeof page) > 0 || write(filler, page, 1) > 0) {
-             }
-             close(filler);
-             keepOpen.push_back(reader);
-             return true;
+        {"printer FIFO that takes nothing", [&stuckPrinter](const std::string& f) {
+             stuckPrinter = std::make_unique<StuckPrinter>(f);
+             return stuckPrinter->reader >= 0;
          }, true},
     };
     double longest = 0;
     for (const Case& c : cases) {
         std::vector<double> times;
         for (int i = 0; i < runs; ++i) {
-            std::string folder = FolderWithTables();
-            if (folder.empty() || !c.make(folder)) {
+            std::string folder = FolderWithTables(MAGICITEMS_TABLES_DIR, "mi-bench").string();
+            if (!c.make(folder)) {
                 std::fprintf(stderr, "%s: could not be set up\n", c.what);
                 return;
             }
             double ms = CtrlCToExit(folder, c.toPrinter, folder + "/printer");
-            for (int fd : keepOpen) close(fd);
-            keepOpen.clear();
+            stuckPrinter.reset();
             std::filesystem::remove_all(folder);
             if (ms == -2) {
                 times.clear();
@@ -286,7 +243,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         TerminalSession s;
         Clock::time_point begin = Clock::now();
-        if (!Start(s) || !MenuPainted(s, 5000)) {
+        if (!Start(s) || !WaitForMenu(s, 5000)) {
             std::fprintf(stderr, "the program did not start\n");
             return 1;
         }
@@ -295,7 +252,7 @@ int main(int argc, char** argv) {
         titleBytes = s.TotalBytes();
         s.MarkBytes();
         s.Send(TypedDown);
-        s.WaitUntil([&] { return AnsiToDos(s.Cell(40, 13).bg) == 4; }, 5000);
+        s.WaitUntil([&] { return HighlightedRow(s) == 13; }, 5000);
         s.Pump(50);
         downBytes = s.BytesSinceMark();
         s.Kill(SIGKILL);
@@ -307,7 +264,7 @@ int main(int argc, char** argv) {
 
     {
         TerminalSession s;
-        if (!Start(s) || !MenuPainted(s, 5000)) return 1;
+        if (!Start(s) || !WaitForMenu(s, 5000)) return 1;
         s.Pump(100);
         long before = CpuTicks(s.Pid());
         s.Pump(3000);  // nothing typed: the program waits in the menu
@@ -316,7 +273,7 @@ int main(int argc, char** argv) {
                     after - before, sysconf(_SC_CLK_TCK));
 
         s.Send(TypedUp);
-        s.WaitUntil([&] { return AnsiToDos(s.Cell(40, 15).bg) == 4; }, 5000);
+        s.WaitUntil([&] { return HighlightedRow(s) == 15; }, 5000);
         s.Send(TypedEnter);
         // From the first letter of the farewell to the end of the program: 35 letters at
         // 130 ms each and the pause of a second after them.

@@ -252,7 +252,7 @@ TEST(BatchLog, ABatchRunLogsWhatItPrintsAndABadLogIsRefused) {
     RunResult run = RunProgram({"--log", log, "--seed", "77", "--format", "json", "hoard", "9"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<json> printed = JsonLines(run.out);
-    std::vector<json> logged = JsonLines(FileText(log));
+    std::vector<json> logged = JsonLines(ReadFile(log));
     ASSERT_EQ(logged.size(), printed.size() + 1);
     EXPECT_EQ(logged[0]["type"], "session");
     EXPECT_EQ(logged[0]["seed"], 77);

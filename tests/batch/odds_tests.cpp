@@ -177,7 +177,7 @@ TEST(Odds, TheShippedTablesAgreeWithAMillionRolls) {
     TableLines lines;
     for (int table : ItemTableNumbers()) {
         std::string name = StoredTableName(table);
-        std::string bytes = FileText(std::string(MI_BUILT_TABLES_DIR) + "/" + name);
+        std::string bytes = ReadFile(std::string(MI_BUILT_TABLES_DIR) + "/" + name);
         ASSERT_FALSE(bytes.empty()) << name;
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         TableFiles[name] = bytes;

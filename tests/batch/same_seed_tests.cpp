@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "terminal_session.h"
+#include "magicitems_session.h"
 #include "tests/batch/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::vector<std::string> Lines(const std::string& text, const std::string& end =
 
 std::vector<json> LogRecords(const std::string& path) {
     std::vector<json> records;
-    for (const std::string& line : Lines(FileText(path))) records.push_back(json::parse(line));
+    for (const std::string& line : Lines(ReadFile(path))) records.push_back(json::parse(line));
     return records;
 }
 
@@ -44,18 +45,7 @@ std::string TrimRight(std::string text) {
 bool StartSeeded(TerminalSession& s, const std::string& folder, const std::string& log) {
     return s.Start({MAGICITEMS_BINARY, "--seed", Seed, "--tables", MI_BUILT_TABLES_DIR, "--log", log},
                    folder, {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}}) &&
-           s.WaitForText(28, 15, "            Quit             ", Wait);
-}
-
-// Main menu entry 2, `count` items, the output menu entry `destination` (1 to 3).
-void StartGenerationRun(TerminalSession& s, const std::string& count, int destination) {
-    s.Send(TypedDown);
-    s.Send(TypedEnter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
-    s.Send(count + "\r");
-    ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait)) << s.ScreenDump();
-    for (int i = 1; i < destination; ++i) s.Send(TypedDown);
-    s.Send(TypedEnter);
+           WaitForMenu(s, Wait);
 }
 
 TEST(SameSeed, TenItemsToAFileAreTheTenOfTheBatchCommand) {
@@ -63,17 +53,17 @@ TEST(SameSeed, TenItemsToAFileAreTheTenOfTheBatchCommand) {
     std::string log = folder + "/session.jsonl";
     TerminalSession s;
     ASSERT_TRUE(StartSeeded(s, folder, log)) << s.LastError() << s.ScreenDump();
-    StartGenerationRun(s, "10", 2);
+    ASSERT_TRUE(StartItemRun(s, "10", 2, Wait)) << s.ScreenDump();
     ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait)) << s.ScreenDump();
     s.Send("SEEDED\r");
     // Back at the main menu with entry 2 highlighted.
-    ASSERT_TRUE(s.WaitUntil([&] { return AnsiToDos(s.Cell(40, 13).bg) == 4; }, Wait)) << s.ScreenDump();
+    ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
 
     RunResult batch = RunProgram({"items", "10", "--seed", Seed});
     ASSERT_EQ(batch.status, 0) << batch.err;
     std::vector<std::string> expected = Lines(batch.out);
     ASSERT_EQ(expected.size(), 10u);
-    EXPECT_EQ(Lines(FileText(folder + "/SEEDED.eld"), "\r\n"), expected);
+    EXPECT_EQ(Lines(ReadFile(folder + "/SEEDED.eld"), "\r\n"), expected);
 
     std::vector<json> records = LogRecords(log);
     ASSERT_EQ(records.size(), 11u);
@@ -105,7 +95,7 @@ TEST(SameSeed, ItemsOnScreenAreTheBatchItemsAndTheLogKeepsThemAfterCtrlC) {
 
     TerminalSession s;
     ASSERT_TRUE(StartSeeded(s, folder, log)) << s.LastError() << s.ScreenDump();
-    StartGenerationRun(s, "5", 1);
+    ASSERT_TRUE(StartItemRun(s, "5", 1, Wait)) << s.ScreenDump();
     std::vector<std::string> shown;
     for (int item = 1; item <= 3; ++item) {
         ASSERT_TRUE(s.WaitForText(18, 15, "Item # " + std::to_string(item) + ": ", Wait)) << s.ScreenDump();

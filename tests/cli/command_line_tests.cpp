@@ -1,10 +1,6 @@
 // The option table of both programs, run as a user would run them: exit statuses and what
 // goes to which stream. And the folders --tables leaves for the table search.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,49 +10,25 @@
 #include "flow/command_line.h"
 #include "platform/table_search.h"
 #include "tests/cli/environment_scope.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+// Runs the program with standard input from /dev/null, standard output sent to `outTo`
+// (such as /dev/full) when it is not empty, in the folder `cwd` ("" for the test's own).
+RunResult RunProgram(const char* program, const std::vector<std::string>& arguments,
+                     const std::string& outTo = "", const std::string& cwd = "") {
+    std::vector<std::string> command = {program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunCommand(command, cwd, outTo);
+}
 
-// Runs the program with standard input from /dev/null and the two output streams caught
-// in files (or standard output sent to `outTo`, such as /dev/full).
-Outcome RunProgram(const char* program, const std::vector<std::string>& arguments,
-                   const std::string& outTo = "", const std::string& cwd = "") {
-    std::string folder = MakeTempFolder("mi-cli").string();
-    std::string outPath = outTo.empty() ? folder + "/out" : outTo;
-    std::string errPath = folder + "/err";
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = -1;
-    Outcome outcome;
-    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    if (outTo.empty()) outcome.out = ReadFile(outPath);
-    outcome.err = ReadFile(errPath);
-    RemoveFolder(folder);
-    return outcome;
+// The arguments as a trace line says them.
+std::string Shown(const std::vector<std::string>& arguments) {
+    std::string shown;
+    for (const std::string& a : arguments) shown += a + " ";
+    return shown;
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -94,10 +66,8 @@ TEST(CommandLine, EachOptionItsStatusAndItsStream) {
         {{"-x", "--version"}, 2, "", "Usage: magicitems [OPTION]..."},
     };
     for (const OptionCase& c : cases) {
-        std::string shown;
-        for (const std::string& a : c.arguments) shown += a + " ";
-        SCOPED_TRACE(shown);
-        Outcome outcome = RunProgram(MAGICITEMS_BINARY, c.arguments);
+        SCOPED_TRACE(Shown(c.arguments));
+        RunResult outcome = RunProgram(MAGICITEMS_BINARY, c.arguments);
         EXPECT_EQ(outcome.status, c.status);
         if (c.out == "HELP") {
             EXPECT_TRUE(outcome.out.rfind("Usage: magicitems [OPTION]...\n", 0) == 0) << outcome.out;
@@ -120,14 +90,14 @@ TEST(CommandLine, EachOptionItsStatusAndItsStream) {
 
 TEST(CommandLine, TablesAloneGoesOnToTheTerminal) {
     // Not on a terminal, the full screen refuses to start: the options were understood.
-    Outcome outcome = RunProgram(MAGICITEMS_BINARY, {"--tables", "/no/such/folder"});
+    RunResult outcome = RunProgram(MAGICITEMS_BINARY, {"--tables", "/no/such/folder"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_TRUE(Contains(outcome.err, "must be a terminal")) << outcome.err;
 }
 
 TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
-    Outcome outcome = RunProgram(MAGICITEMS_BINARY, {"--help"}, "/dev/full");
+    RunResult outcome = RunProgram(MAGICITEMS_BINARY, {"--help"}, "/dev/full");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(Contains(outcome.err, "cannot write")) << outcome.err;
 }
@@ -168,10 +138,8 @@ TEST(TableToolCommandLine, HelpVersionAndMistakes) {
         {{"--version=2"}, 2, "", "takes no argument"},
     };
     for (const ToolCase& c : cases) {
-        std::string shown;
-        for (const std::string& a : c.arguments) shown += a + " ";
-        SCOPED_TRACE(shown);
-        Outcome outcome = RunProgram(MI_TABLES_TOOL, c.arguments);
+        SCOPED_TRACE(Shown(c.arguments));
+        RunResult outcome = RunProgram(MI_TABLES_TOOL, c.arguments);
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.out.substr(0, c.outStart.size()), c.outStart);
         if (c.outStart.empty()) {
@@ -197,7 +165,7 @@ TEST(TableToolCommandLine, CheckWithoutAFolderChecksWhatTheProgramWouldRead) {
     environment.Set("XDG_DATA_HOME", root + "/no-such-folder");
     environment.Set("XDG_DATA_DIRS", root + "/no-such-folder");
     environment.Set("MAGICITEMS_TABLES", root + "/over:" + MI_BUILT_TABLES_DIR);
-    Outcome good = RunProgram(MI_TABLES_TOOL, {"check"}, "", root + "/empty");
+    RunResult good = RunProgram(MI_TABLES_TOOL, {"check"}, "", root + "/empty");
     // The same with table 30 gone from the built folder's stand-in: missing, named, failed.
     std::filesystem::create_directories(root + "/partial");
     for (const auto& entry : std::filesystem::directory_iterator(MI_BUILT_TABLES_DIR)) {
@@ -206,7 +174,7 @@ TEST(TableToolCommandLine, CheckWithoutAFolderChecksWhatTheProgramWouldRead) {
         }
     }
     environment.Set("MAGICITEMS_TABLES", root + "/partial");
-    Outcome missing = RunProgram(MI_TABLES_TOOL, {"check"}, "", root + "/empty");
+    RunResult missing = RunProgram(MI_TABLES_TOOL, {"check"}, "", root + "/empty");
     RemoveFolder(root);
 
     EXPECT_EQ(good.status, 0) << good.out << good.err;

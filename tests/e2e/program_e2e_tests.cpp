@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/dos_colours.h"
-#include "terminal_session.h"
+#include "magicitems_session.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -42,37 +42,13 @@ bool StartProgram(TerminalSession& session, int rows = 25, int cols = 80,
     return session.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR, withPrinter, rows, cols);
 }
 
-// A folder of its own with a copy of the tables, so item list files land there.
-std::string FolderWithTables() {
-    std::filesystem::path folder = MakeTempFolder("mi-e2e");
-    CopyTableFiles(MAGICITEMS_TABLES_DIR, folder);
-    return folder.string();
-}
-
-bool WaitForMenu(TerminalSession& s) {
-    return s.WaitForText(28, 15, "            Quit             ", Wait) &&
-           s.WaitForText(35, 24, "QOB Technologies", Wait);
-}
-
 int DosForeground(TerminalSession& s, int col, int row) { return AnsiToDos(s.Cell(col, row).fg); }
 int DosBackground(TerminalSession& s, int col, int row) { return AnsiToDos(s.Cell(col, row).bg); }
-
-int HighlightedRow(TerminalSession& s) {
-    for (int row = 12; row <= 15; ++row) {
-        if (DosBackground(s, 40, row) == ColourRed) return row;
-    }
-    return 0;
-}
-
-bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag;
-}
 
 TEST(Program, TitleScreenBannerFooterAndMenu) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s)) << s.LastError();
-    ASSERT_TRUE(WaitForMenu(s)) << s.ScreenDump();
+    ASSERT_TRUE(WaitForMenu(s, Wait)) << s.ScreenDump();
 
     int grey = 0, red = 0, melt = 0;
     for (int row = 1; row <= 14; ++row) {
@@ -114,7 +90,7 @@ TEST(Program, TitleScreenBannerFooterAndMenu) {
 TEST(Program, ArrowsAndLettersWalkTheMenuAndQuitRestoresTheTerminal) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s)) << s.LastError();
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
     s.Send(TypedDown);
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
     s.Send("\x1bOB");  // the other form of Down
@@ -143,7 +119,7 @@ TEST(Program, ArrowsAndLettersWalkTheMenuAndQuitRestoresTheTerminal) {
 TEST(Program, CtrlCWritesCaretCAndEndsWith255) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
     s.Send(TypedCtrlC);
     ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.exited);
@@ -158,7 +134,7 @@ TEST(Program, SignalsRestoreTheTerminal) {
     for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
         TerminalSession s;
         ASSERT_TRUE(StartProgram(s));
-        ASSERT_TRUE(WaitForMenu(s));
+        ASSERT_TRUE(WaitForMenu(s, Wait));
         s.Kill(signal);
         ExitStatus exit = s.WaitExit(Wait);
         ASSERT_TRUE(exit.exited) << signal;
@@ -172,7 +148,7 @@ TEST(Program, HangUpEndsTheProgramWith129) {
     for (bool typing : {false, true}) {
         TerminalSession s;
         ASSERT_TRUE(StartProgram(s));
-        ASSERT_TRUE(WaitForMenu(s));
+        ASSERT_TRUE(WaitForMenu(s, Wait));
         if (typing) {
             s.Send(TypedUp);
             s.Send(TypedEnter);
@@ -188,7 +164,7 @@ TEST(Program, HangUpEndsTheProgramWith129) {
 TEST(Program, CrashSignalRestoresAndStillEndsByTheSignal) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
     s.Kill(SIGSEGV);
     ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.signaled);
@@ -202,12 +178,12 @@ TEST(Program, SmallWindowWaitsForAResizeThenRepaints) {
     ASSERT_TRUE(s.WaitForScreenContains("at least 80 x 25", Wait)) << s.ScreenDump();
     EXPECT_TRUE(s.WaitForScreenContains("80 x 24", Wait));
     s.Resize(30, 100);
-    ASSERT_TRUE(WaitForMenu(s)) << s.ScreenDump();
+    ASSERT_TRUE(WaitForMenu(s, Wait)) << s.ScreenDump();
     EXPECT_EQ(s.RowText(26), std::string(100, ' '));  // nothing below the 25 rows
     s.Resize(25, 60);
     ASSERT_TRUE(s.WaitForScreenContains("60 x 25", Wait)) << s.ScreenDump();
     s.Resize(25, 80);
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
     s.Send(TypedDown);
     EXPECT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
 }
@@ -229,7 +205,7 @@ TEST(Program, SuspendRestoresTheTerminalAndResumeRepaints) {
     std::string script = std::string("set -m; '") + MAGICITEMS_BINARY + "'; read x; fg";
     ASSERT_TRUE(s.Start({"/bin/bash", "--norc", "-c", script}, MAGICITEMS_TABLES_DIR,
                         {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}}));
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
     pid_t program = 0;
     ASSERT_TRUE(s.WaitUntil([&] {
         std::ifstream children("/proc/" + std::to_string(s.Pid()) + "/task/" +
@@ -242,7 +218,7 @@ TEST(Program, SuspendRestoresTheTerminalAndResumeRepaints) {
     s.MarkBytes();
     s.Send("\r");
     ASSERT_TRUE(s.WaitUntil([&] { return s.BytesSinceMark() > 2000; }, Wait));
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
     EXPECT_FALSE(SameModes(s.MasterTermios(), s.InitialTermios()));  // raw again
     s.Send(TypedDown);
     EXPECT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
@@ -251,20 +227,20 @@ TEST(Program, SuspendRestoresTheTerminalAndResumeRepaints) {
 TEST(Program, StopAndContinueFromOutsideRepaints) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
     s.Kill(SIGSTOP);
     ASSERT_TRUE(s.WaitUntil([&] { return ProcessState(s.Pid()) == 'T'; }, Wait));
     s.MarkBytes();
     s.Kill(SIGCONT);
     ASSERT_TRUE(s.WaitUntil([&] { return s.BytesSinceMark() > 2000; }, Wait));
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
 }
 
 
 TEST(Program, LevelPickerAndItemCountRoll) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
     s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(27, 12, "Please Select your Level:", Wait)) << s.ScreenDump();
     EXPECT_EQ(DosBackground(s, 21, 14), ColourRed);  // level 1 highlighted
@@ -289,10 +265,10 @@ TEST(Program, LevelPickerAndItemCountRoll) {
 }
 
 TEST(Program, GenerationRunToAFile) {
-    std::string folder = FolderWithTables();
+    std::string folder = FolderWithTables(MAGICITEMS_TABLES_DIR, "mi-e2e").string();
     TerminalSession s;
     ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
     s.Send(TypedDown);
     s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40))) << s.ScreenDump();
@@ -315,7 +291,7 @@ TEST(Program, GenerationRunToAFile) {
 TEST(Program, GenerationRunOnScreenAndAnIntelligentWeapon) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
     s.Send(TypedDown);
     s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40)));
@@ -347,13 +323,13 @@ TEST(Program, GenerationRunOnScreenAndAnIntelligentWeapon) {
 }
 
 TEST(Program, MissingTableStopsWithTheRunTimeError) {
-    std::string folder = FolderWithTables();
+    std::string folder = FolderWithTables(MAGICITEMS_TABLES_DIR, "mi-e2e").string();
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::filesystem::remove(entry.path());
     }
     TerminalSession s;
     ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
-    ASSERT_TRUE(WaitForMenu(s));
+    ASSERT_TRUE(WaitForMenu(s, Wait));
     s.Send(TypedDown);
     s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40)));

@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "platform/dos_colours.h"
 #include "platform/table_search.h"
-#include "terminal_session.h"
+#include "magicitems_session.h"
 #include "tests/cli/environment_scope.h"
 #include "tests/support/temp_folder.h"
 
@@ -21,11 +22,26 @@ namespace {
 
 constexpr int Wait = 20000;  // a safety limit, not a measured time
 
-int HighlightedRow(TerminalSession& s) {
-    for (int row = 12; row <= 15; ++row) {
-        if (AnsiToDos(s.Cell(40, row).bg) == ColourRed) return row;
-    }
-    return 0;
+// The environment of a game master whose home is `home` and who has no table folder of
+// their own: only the installation's data folder can hold the tables.
+std::vector<std::pair<std::string, std::string>> NoTableFolders(const fs::path& home,
+                                                                const fs::path& root) {
+    return {{"HOME", home.string()},
+            {"XDG_DATA_HOME", ""},
+            {"XDG_DATA_DIRS", (root / "no-system-data").string()},
+            {"MAGICITEMS_TABLES", ""},
+            {"MAGICITEMS_PRINTER", "/nonexistent/printer"}};
+}
+
+// Starts the program, then takes main menu entry 2 up to its question for the number of
+// items.
+void StartAtTheItemCount(TerminalSession& s, const std::vector<std::string>& argv,
+                         const fs::path& folder, const fs::path& home, const fs::path& root) {
+    ASSERT_TRUE(s.Start(argv, folder.string(), NoTableFolders(home, root))) << s.LastError();
+    ASSERT_TRUE(WaitForMenu(s, Wait)) << s.ScreenDump();
+    s.Send(TypedDown);
+    s.Send(TypedEnter);
+    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
 }
 
 class InstalledProgram : public ::testing::Test {
@@ -66,17 +82,7 @@ TEST_F(InstalledProgram, StartsFromAnEmptyFolderAndWritesItsItemListThere) {
     EnvironmentScope environment;
     environment.Set("PATH", (prefix / "bin").string() + ":" + std::getenv("PATH"));
     TerminalSession s;
-    ASSERT_TRUE(s.Start({"magicitems"}, campaign.string(),
-                        {{"HOME", home.string()},
-                         {"XDG_DATA_HOME", ""},
-                         {"XDG_DATA_DIRS", (root / "no-system-data").string()},
-                         {"MAGICITEMS_TABLES", ""},
-                         {"MAGICITEMS_PRINTER", "/nonexistent/printer"}}))
-        << s.LastError();
-    ASSERT_TRUE(s.WaitForText(28, 15, "            Quit             ", Wait)) << s.ScreenDump();
-    s.Send(TypedDown);
-    s.Send(TypedEnter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheItemCount(s, {"magicitems"}, campaign, home, root));
     s.Send("15\r");
     ASSERT_TRUE(s.WaitForText(15, 14, "How would you like to view your list of items ?", Wait));
     s.Send(TypedDown);
@@ -121,18 +127,9 @@ TEST_F(InstalledProgram, ATableFoundNowhereIsNamedAfterTheStop) {
     fs::create_directory(empty);
     fs::create_directory(campaign);
     TerminalSession s;
-    ASSERT_TRUE(s.Start({(prefix / "bin/magicitems").string(), "--tables", empty.string()},
-                        campaign.string(),
-                        {{"HOME", (root / "no-home").string()},
-                         {"XDG_DATA_HOME", ""},
-                         {"XDG_DATA_DIRS", (root / "no-system-data").string()},
-                         {"MAGICITEMS_TABLES", ""},
-                         {"MAGICITEMS_PRINTER", "/nonexistent/printer"}}))
-        << s.LastError();
-    ASSERT_TRUE(s.WaitForText(28, 15, "            Quit             ", Wait)) << s.ScreenDump();
-    s.Send(TypedDown);
-    s.Send(TypedEnter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheItemCount(
+        s, {(prefix / "bin/magicitems").string(), "--tables", empty.string()}, campaign,
+        root / "no-home", root));
     s.Send("1\r\r");
     ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.exited) << s.ScreenDump();

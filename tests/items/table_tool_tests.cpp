@@ -1,9 +1,7 @@
 // The table tool: readable lines to table files and back, what it refuses to store, what
 // its check finds in a folder of tables, and the program reading what the tool wrote.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -13,6 +11,7 @@
 #include "items/item_tables.h"
 #include "items/table_scramble.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/run_command.h"
 #include "tests/support/table_fixtures.h"
 #include "tests/support/temp_folder.h"
 #include "tools/table_codec.h"
@@ -292,20 +291,12 @@ TEST_F(TableCodecTest, CheckSaysWhenTheFolderCannotBeRead) {
     EXPECT_FALSE(CheckTableFolder((folder / "nowhere").string(), problems));
 }
 
-// The real tool, run as a game master would run it.
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-ToolRun RunTool(const std::string& arguments, const std::string& stdinFile = "/dev/null") {
-    std::string command = std::string("'") + MI_TABLES_TOOL + "' " + arguments + " <" + stdinFile +
-                          " >tool.out 2>tool.err";
-    int raw = std::system(command.c_str());
-    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("tool.out"), ReadFile("tool.err")};
-    fs::remove("tool.out");
-    fs::remove("tool.err");
-    return run;
+// The real tool, run as a game master would run it: `arguments` are words split at spaces.
+RunResult RunTool(const std::string& arguments, const std::string& stdinFile = "/dev/null") {
+    std::vector<std::string> command = {MI_TABLES_TOOL};
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;) command.push_back(word);
+    return RunCommand(command, "", "", {}, stdinFile);
 }
 
 class TableToolTest : public TempFolderTest {};
@@ -314,7 +305,7 @@ TEST_F(TableToolTest, EncodeDecodeRoundTrip) {
     const std::string readable =
         "Sword of sharpness\nRing of three wishes\n" + AllStorableCharacters() + "\n";
     WriteFile("items.txt", readable);
-    ToolRun encode = RunTool("encode -o table4.dat items.txt");
+    RunResult encode = RunTool("encode -o table4.dat items.txt");
     ASSERT_EQ(encode.status, 0) << encode.err;
     EXPECT_EQ(encode.out, "");
     std::string stored;
@@ -322,18 +313,18 @@ TEST_F(TableToolTest, EncodeDecodeRoundTrip) {
     ASSERT_TRUE(EncodeTableLines(readable, stored, problems));
     EXPECT_EQ(ReadFile("table4.dat"), stored);
 
-    ToolRun piped = RunTool("encode", "items.txt");
+    RunResult piped = RunTool("encode", "items.txt");
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out, stored);
 
-    ToolRun decode = RunTool("decode table4.dat");
+    RunResult decode = RunTool("decode table4.dat");
     EXPECT_EQ(decode.status, 0) << decode.err;
     EXPECT_EQ(decode.out, readable);
 }
 
 TEST_F(TableToolTest, RefusedEncodeWritesNothing) {
     WriteFile("bad.txt", "fine\n" + std::string(256, 'x') + "\nfine\n\xA2\n");
-    ToolRun run = RunTool("encode -o table4.dat bad.txt");
+    RunResult run = RunTool("encode -o table4.dat bad.txt");
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(fs::exists("table4.dat"));
     EXPECT_EQ(run.out, "");
@@ -348,13 +339,13 @@ TEST_F(TableToolTest, RefusedEncodeWritesNothing) {
 }
 
 TEST_F(TableToolTest, CheckReportsAndSetsItsStatus) {
-    ToolRun good = RunTool(std::string("check ") + MI_BUILT_TABLES_DIR);
+    RunResult good = RunTool(std::string("check ") + MI_BUILT_TABLES_DIR);
     EXPECT_EQ(good.status, 0) << good.out << good.err;
     EXPECT_EQ(good.out,
               std::string("36 tables checked in ") + MI_BUILT_TABLES_DIR + ": no problems\n");
 
     MakeBrokenFolder(folder / "broken");
-    ToolRun bad = RunTool("check broken");
+    RunResult bad = RunTool("check broken");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.out.find("table7.dat: error: file is missing\n"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("table3.dat:2: warning: line is 60"), std::string::npos) << bad.out;
@@ -368,7 +359,7 @@ TEST_F(TableToolTest, CheckReportsAndSetsItsStatus) {
         WriteFile(fs::path("wide") / StoredTableName(tableNumber),
                   TableOf(With(Twenty(), 1, std::string(70, 'w'))));
     }
-    ToolRun wide = RunTool("check wide");
+    RunResult wide = RunTool("check wide");
     EXPECT_EQ(wide.status, 0) << wide.out;
     EXPECT_NE(wide.out.find("0 errors, 36 warnings"), std::string::npos) << wide.out;
 }
@@ -378,14 +369,14 @@ TEST_F(TableToolTest, UsageErrorsEndWithStatus2AndWriteNothing) {
         "",          "frobnicate", "decode",           "decode a b",
         "check a b", "encode -o",  "encode -x in.txt", "encode a.txt b.txt"};
     for (const char* arguments : mistakes) {
-        ToolRun run = RunTool(arguments);
+        RunResult run = RunTool(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_NE(run.err.find("magicitems-tables --help"), std::string::npos) << arguments;
         EXPECT_EQ(run.out, "") << arguments;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 0);
 
-    ToolRun help = RunTool("--help");
+    RunResult help = RunTool("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: magicitems-tables decode FILE\n", 0), 0u) << help.out;
     EXPECT_EQ(RunTool("decode missing.dat").status, 1);

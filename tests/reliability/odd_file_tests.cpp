@@ -12,46 +12,21 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/unix_files.h"
-#include "terminal_session.h"
+#include "magicitems_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-using e2e::TerminalSession;
 namespace fs = std::filesystem;
 
 constexpr int Wait = 5000;  // a safety limit, not a measured time
 
-bool WaitForMenu(TerminalSession& s) {
-    return s.WaitForText(28, 15, "            Quit             ", Wait) &&
-           s.WaitForText(35, 24, "QOB Technologies", Wait);
-}
-
-bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag;
-}
-
 // A folder of its own with a copy of the tables.
-std::string FolderWithTables() {
-    std::string pattern = ::testing::TempDir() + "/mi-odd-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return "";
-    for (const auto& entry : fs::directory_iterator(MAGICITEMS_TABLES_DIR)) {
-        fs::copy_file(entry.path(), pattern + "/" + entry.path().filename().string());
-    }
-    return pattern;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+std::string CopyOfTables() { return FolderWithTables(MAGICITEMS_TABLES_DIR, "mi-odd").string(); }
 
 enum class Kind { Fifo, LinkToDevZero, Folder, Socket, DanglingLink };
 
@@ -76,19 +51,8 @@ bool MakeOdd(Kind kind, const std::string& path, std::vector<int>& sockets) {
     return false;
 }
 
-// True while the process waits on something other than its terminal: in write() to
-// another descriptor than standard output, or in poll(), which only the wait for a
-// printer uses (the key wait and the pauses use ppoll()).
-bool WaitsOnThePrinter(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    std::string firstArgument;
-    if (!(file >> number >> firstArgument)) return false;
-    return (number == 1 && std::stol(firstArgument, nullptr, 16) != 1) || number == 7;
-}
-
 // Ends the program with Ctrl-C if it is still there, and says how it ended.
-e2e::ExitStatus EndWithCtrlC(TerminalSession& s) {
+ExitStatus EndWithCtrlC(TerminalSession& s) {
     if (s.Running()) s.Send("\x03");
     return s.WaitExit(Wait);
 }
@@ -107,8 +71,7 @@ TEST(OddFiles, ATableThatIsNoPlainFileStopsTheRollAtOnce) {
         {Kind::DanglingLink, 2, "a dangling link"},
     };
     for (const Case& c : cases) {
-        std::string folder = FolderWithTables();
-        ASSERT_FALSE(folder.empty());
+        std::string folder = CopyOfTables();
         std::vector<int> sockets;
         for (const auto& entry : fs::directory_iterator(folder)) {
             std::string path = entry.path().string();
@@ -117,13 +80,13 @@ TEST(OddFiles, ATableThatIsNoPlainFileStopsTheRollAtOnce) {
         }
         TerminalSession s;
         ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
-        ASSERT_TRUE(WaitForMenu(s));
+        ASSERT_TRUE(WaitForMenu(s, Wait));
         s.Send("\x1b[B\r");
         ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
         s.Send("1\r\r");
         std::string expected = "Runtime error 00" + std::to_string(c.error) + " at ";
         bool stopped = s.WaitForScreenContains(expected, Wait);
-        e2e::ExitStatus exit = EndWithCtrlC(s);
+        ExitStatus exit = EndWithCtrlC(s);
         EXPECT_TRUE(stopped) << c.what << "\n" << s.ScreenDump();
         EXPECT_TRUE(exit.exited) << c.what;
         EXPECT_EQ(exit.status, c.error) << c.what;
@@ -134,21 +97,18 @@ TEST(OddFiles, ATableThatIsNoPlainFileStopsTheRollAtOnce) {
 }
 
 // Generates three items to the file Loot.eld, whatever stands under that name.
-e2e::ExitStatus RunToLoot(TerminalSession& s, const std::string& folder) {
+ExitStatus RunToLoot(TerminalSession& s, const std::string& folder) {
     if (!s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}) ||
-        !WaitForMenu(s)) {
+        !WaitForMenu(s, Wait)) {
         return {};
     }
-    s.Send("\x1b[B\r");
-    if (!s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) return {};
-    s.Send("3\r");
-    if (!s.WaitForText(30, 16, "   On  Screen    ", Wait)) return {};
-    s.Send("\x1b[B\r");
-    if (!s.WaitForText(26, 15, "FileName : [        ]", Wait)) return {};
+    if (!StartItemRun(s, "3", 2, Wait) || !s.WaitForText(26, 15, "FileName : [        ]", Wait)) {
+        return {};
+    }
     s.Send("Loot\r");
     // Either a stop, or the menu back after the run.
     s.WaitUntil([&] {
-        return !s.Running() || e2e::AnsiToDos(s.Cell(40, 13).bg) == 4;
+        return !s.Running() || HighlightedRow(s) == 13;
     }, Wait);
     return EndWithCtrlC(s);
 }
@@ -174,19 +134,18 @@ TEST(OddFiles, TheItemListFileIsNeverWrittenThroughALinkNorIntoANonPlainFile) {
          [](const std::string& loot, const std::string&) { return mkdir(loot.c_str(), 0777) == 0; }},
     };
     for (const Case& c : cases) {
-        std::string folder = FolderWithTables();
-        std::string outsideFolder = FolderWithTables();
-        ASSERT_FALSE(folder.empty() || outsideFolder.empty());
+        std::string folder = CopyOfTables();
+        std::string outsideFolder = CopyOfTables();
         std::string outside = outsideFolder + "/victim.txt";
         ASSERT_TRUE(c.make(folder + "/Loot.eld", outside)) << c.what;
         TerminalSession s;
-        e2e::ExitStatus exit = RunToLoot(s, folder);
+        ExitStatus exit = RunToLoot(s, folder);
         EXPECT_TRUE(exit.exited) << c.what << "\n" << s.ScreenDump();
         EXPECT_EQ(exit.status, 5) << c.what << "\n" << s.ScreenDump();
         EXPECT_TRUE(s.WaitForScreenContains("Runtime error 005 at ", Wait)) << c.what;
         EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios())) << c.what;
         if (fs::exists(outside)) {
-            EXPECT_EQ(FileText(outside), "keep") << c.what;
+            EXPECT_EQ(ReadFile(outside), "keep") << c.what;
         }
         if (std::string(c.what) == "a dangling link") {
             EXPECT_FALSE(fs::exists(outside)) << c.what;
@@ -198,13 +157,13 @@ TEST(OddFiles, TheItemListFileIsNeverWrittenThroughALinkNorIntoANonPlainFile) {
 
 TEST(OddFiles, AFifoWithAReaderIsRefusedAndAPlainFileIsReplaced) {
     {
-        std::string folder = FolderWithTables();
+        std::string folder = CopyOfTables();
         std::string loot = folder + "/Loot.eld";
         ASSERT_EQ(mkfifo(loot.c_str(), 0666), 0);
         int reader = open(loot.c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(reader, 0);
         TerminalSession s;
-        e2e::ExitStatus exit = RunToLoot(s, folder);
+        ExitStatus exit = RunToLoot(s, folder);
         EXPECT_TRUE(exit.exited);
         EXPECT_EQ(exit.status, 5) << s.ScreenDump();
         char byte;
@@ -213,13 +172,13 @@ TEST(OddFiles, AFifoWithAReaderIsRefusedAndAPlainFileIsReplaced) {
         fs::remove_all(folder);
     }
     {
-        std::string folder = FolderWithTables();
+        std::string folder = CopyOfTables();
         std::ofstream(folder + "/loot.ELD") << std::string(5000, '\0');  // no item holds a 0
         TerminalSession s;
-        e2e::ExitStatus exit = RunToLoot(s, folder);
+        ExitStatus exit = RunToLoot(s, folder);
         EXPECT_TRUE(exit.exited);
         EXPECT_EQ(exit.status, 255) << s.ScreenDump();  // ended by the test in the menu
-        std::string list = FileText(folder + "/loot.ELD");
+        std::string list = ReadFile(folder + "/loot.ELD");
         EXPECT_EQ(list.find('\0'), std::string::npos) << list;
         int lines = 0;
         for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) {
@@ -230,38 +189,12 @@ TEST(OddFiles, AFifoWithAReaderIsRefusedAndAPlainFileIsReplaced) {
     }
 }
 
-// A printer FIFO whose reader takes nothing for now: the pipe is filled up before the
-// run. The reader end is opened first, so that the program finds the printer ready.
-struct StuckPrinter {
-    std::string path;
-    int reader = -1;
-    std::size_t filled = 0;
-    explicit StuckPrinter(const std::string& folder) : path(folder + "/printer") {
-        if (mkfifo(path.c_str(), 0666) != 0) return;
-        reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-        int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-        const std::string page(4096, '\0');  // no item line holds a 0 byte
-        for (;;) {
-            ssize_t n = write(filler, page.data(), page.size());
-            if (n <= 0) n = write(filler, page.data(), 1);
-            if (n <= 0) break;
-            filled += static_cast<std::size_t>(n);
-        }
-        close(filler);
-    }
-    ~StuckPrinter() { close(reader); }
-};
-
 // Starts a printer run of 20 items and returns once the program waits on the printer.
 bool PrinterRunWaiting(TerminalSession& s, const std::string& folder, const std::string& printer) {
-    if (!s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", printer}}) || !WaitForMenu(s)) {
+    if (!s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", printer}}) || !WaitForMenu(s, Wait)) {
         return false;
     }
-    s.Send("\x1b[B\r");
-    if (!s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) return false;
-    s.Send("20\r");
-    if (!s.WaitForText(30, 16, "   On  Screen    ", Wait)) return false;
-    s.Send("\x1b[B\x1b[B\r");
+    if (!StartItemRun(s, "20", 3, Wait)) return false;
     if (!s.WaitForScreenContains("Press enter when your printer is ready", Wait)) return false;
     s.Send("\r");
     if (!s.WaitUntil([&] { return WaitsOnThePrinter(s.Pid()); }, Wait)) return false;
@@ -269,34 +202,37 @@ bool PrinterRunWaiting(TerminalSession& s, const std::string& folder, const std:
     return WaitsOnThePrinter(s.Pid());
 }
 
-TEST(OddFiles, CtrlCEndsTheProgramWhileThePrinterTakesNoMore) {
-    std::string folder = FolderWithTables();
-    StuckPrinter printer(folder);
-    ASSERT_GE(printer.reader, 0);
+// A printer run in a folder of its own, the program waiting on a printer that takes nothing.
+class StuckPrinterRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GE(printer.reader, 0);
+        ASSERT_TRUE(PrinterRunWaiting(s, folder, printer.path)) << s.ScreenDump();
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string folder = CopyOfTables();
+    StuckPrinter printer{folder};
     TerminalSession s;
-    ASSERT_TRUE(PrinterRunWaiting(s, folder, printer.path)) << s.ScreenDump();
+};
+
+TEST_F(StuckPrinterRun, CtrlCEndsTheProgramWhileThePrinterTakesNoMore) {
     s.Send("\x03");
-    e2e::ExitStatus exit = s.WaitExit(Wait);
+    ExitStatus exit = s.WaitExit(Wait);
     EXPECT_TRUE(exit.exited);
     EXPECT_EQ(exit.status, 255);
     EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
     if (s.Running()) s.Kill(SIGKILL);
-    fs::remove_all(folder);
 }
 
-TEST(OddFiles, ASlowPrinterIsWaitedForAndGetsEveryLine) {
-    std::string folder = FolderWithTables();
-    StuckPrinter printer(folder);
-    ASSERT_GE(printer.reader, 0);
-    TerminalSession s;
-    ASSERT_TRUE(PrinterRunWaiting(s, folder, printer.path)) << s.ScreenDump();
+TEST_F(StuckPrinterRun, ASlowPrinterIsWaitedForAndGetsEveryLine) {
     // The printer takes lines again, a little at a time.
     std::string printed;
     ASSERT_TRUE(s.WaitUntil([&] {
         char bytes[256];
         ssize_t n = read(printer.reader, bytes, sizeof bytes);
         if (n > 0) printed.append(bytes, static_cast<std::size_t>(n));
-        return e2e::AnsiToDos(s.Cell(40, 13).bg) == 4;  // the run is over: the menu is back
+        return HighlightedRow(s) == 13;  // the run is over: the menu is back
     }, Wait)) << s.ScreenDump();
     char bytes[4096];
     for (ssize_t n; (n = read(printer.reader, bytes, sizeof bytes)) > 0;) {
@@ -311,7 +247,6 @@ TEST(OddFiles, ASlowPrinterIsWaitedForAndGetsEveryLine) {
     EXPECT_EQ(count, 21) << lines;  // twenty items and the run's closing line end
     EXPECT_EQ(lines.find('\0'), std::string::npos);
     EXPECT_TRUE(s.Running());
-    fs::remove_all(folder);
 }
 
 }  // namespace
@@ -321,8 +256,7 @@ namespace {
 // A table that grows while it is read, as one another program keeps appending to: the read
 // ends at the size the file had when it was opened.
 TEST(OddFiles, ATableReadEndsAtTheSizeItHadWhenOpened) {
-    std::string folder = ::testing::TempDir() + "/mi-grow-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::string folder = MakeTempFolder("mi-grow").string();
     std::string path = folder + "/table7.dat";
     std::ofstream(path, std::ios::binary) << std::string(1000, 'a');
     FileHandle handle = -1;

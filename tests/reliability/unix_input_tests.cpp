@@ -9,8 +9,6 @@
 
 namespace {
 
-using e2e::TerminalSession;
-
 constexpr int Wait = 5000;  // a safety limit, not a measured time
 
 bool StartProbe(TerminalSession& s, const std::string& mode) {

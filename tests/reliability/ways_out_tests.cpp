@@ -3,28 +3,14 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "terminal_session.h"
+#include "magicitems_session.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-using e2e::TerminalSession;
-
 constexpr int Wait = 5000;  // a safety limit, not a measured time
-
-bool WaitForMenu(TerminalSession& s) {
-    return s.WaitForText(28, 15, "            Quit             ", Wait) &&
-           s.WaitForText(35, 24, "QOB Technologies", Wait);
-}
-
-bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag;
-}
 
 // The screen state the restore leaves: cursor shown, autowrap on after the last time it
 // was turned off.
@@ -45,9 +31,9 @@ TEST(WaysOut, EverySignalThatWouldEndTheProgramRestoresTheTerminalFirst) {
         ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR,
                             {{"MAGICITEMS_PRINTER", "/nonexistent"}}))
             << s.LastError();
-        ASSERT_TRUE(WaitForMenu(s)) << what;
+        ASSERT_TRUE(WaitForMenu(s, Wait)) << what;
         s.Kill(signal);
-        e2e::ExitStatus exit = s.WaitExit(Wait);
+        ExitStatus exit = s.WaitExit(Wait);
         ASSERT_TRUE(exit.exited) << what << (exit.signaled ? " killed the program" : " timed out");
         EXPECT_EQ(exit.status, 128 + signal) << what;
         ExpectTerminalRestored(s, what);
@@ -71,7 +57,7 @@ TEST(WaysOut, CtrlCFollowedByJobControlKeysStillEndsWith255Restored) {
         TerminalSession s;
         ASSERT_TRUE(s.Start({"/bin/bash", "--norc", "-c", script}, MAGICITEMS_TABLES_DIR,
                             {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
-        ASSERT_TRUE(WaitForMenu(s));
+        ASSERT_TRUE(WaitForMenu(s, Wait));
         std::string burst = "\x03";
         for (int i = 0; i < 40; ++i) burst += "\x1a\x1c";
         s.Send(burst);
@@ -89,36 +75,27 @@ TEST(WaysOut, CtrlCFollowedByJobControlKeysStillEndsWith255Restored) {
 // A file-size limit (ulimit -f) reached in the middle of the item list: the write fails
 // instead of the signal killing the program half-way through a line.
 TEST(WaysOut, AFileSizeLimitStopsTheRunWithError101AndWholeLines) {
-    namespace fs = std::filesystem;
-    std::string folder = MakeTempFolder("mi-limit").string();
-    CopyTableFiles(MAGICITEMS_TABLES_DIR, folder);
+    std::string folder = FolderWithTables(MAGICITEMS_TABLES_DIR, "mi-limit").string();
     // bash counts the limit in blocks of 1024 bytes: less than 99 items' worth.
     const std::string script = std::string("ulimit -f 1; exec '") + MAGICITEMS_BINARY + "'";
     TerminalSession s;
     ASSERT_TRUE(s.Start({"/bin/bash", "--norc", "-c", script}, folder,
                         {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
-    ASSERT_TRUE(WaitForMenu(s));
-    s.Send("\x1b[B\r");
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
-    s.Send("99\r");
-    ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
-    s.Send("\x1b[B\r");
+    ASSERT_TRUE(WaitForMenu(s, Wait));
+    ASSERT_TRUE(StartItemRun(s, "99", 2, Wait)) << s.ScreenDump();
     ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait));
     s.Send("Loot\r");
-    e2e::ExitStatus exit = s.WaitExit(Wait);
+    ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.exited) << (exit.signaled ? "killed by signal " + std::to_string(exit.signal)
                                                : "still running");
     EXPECT_EQ(exit.status, 101);
     EXPECT_TRUE(s.WaitForScreenContains("Runtime error 101 at ", Wait)) << s.ScreenDump();
     ExpectTerminalRestored(s, "file-size limit");
-    std::ifstream file(folder + "/Loot.eld", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string list = text.str();
+    std::string list = ReadFile(folder + "/Loot.eld");
     EXPECT_GT(list.size(), 0u);
     EXPECT_LE(list.size(), 1024u);
     EXPECT_EQ(list.substr(list.size() - 2), "\r\n") << "the list ends in half a line";
-    fs::remove_all(folder);
+    RemoveFolder(folder);
 }
 
 }  // namespace

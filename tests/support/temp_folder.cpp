@@ -57,6 +57,12 @@ int CopyTableFiles(const fs::path& from, const fs::path& to) {
     return copied;
 }
 
+fs::path FolderWithTables(const fs::path& tables, std::string_view prefix) {
+    fs::path folder = MakeTempFolder(prefix);
+    CopyTableFiles(tables, folder);
+    return folder;
+}
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -22,6 +22,9 @@ void LeaveTempFolder();
 
 // Copies every table file (*.dat) of `from` into `to`; answers how many were copied.
 int CopyTableFiles(const std::filesystem::path& from, const std::filesystem::path& to);
+// A fresh folder named from `prefix` with a copy of every table file of `tables`, for a
+// run of the program whose item list files must land in a folder of its own.
+std::filesystem::path FolderWithTables(const std::filesystem::path& tables, std::string_view prefix);
 
 // The whole file, byte for byte; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);

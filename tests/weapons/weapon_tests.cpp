@@ -30,15 +30,6 @@ std::string Line(int table, int k) {
     return line;
 }
 
-// "T28 line 5"
-std::string TableAndLine(int table, int line) {
-    std::string text = "T";
-    text += std::to_string(table);
-    text += " line ";
-    text += std::to_string(line);
-    return text;
-}
-
 // Weapon tables whose line k of Table3N reads "W3N-k", so a test sees which line was read.
 void WriteWeaponFixtureTables() {
     for (int table = 32; table <= 37; ++table) {
@@ -93,10 +84,10 @@ ExpectedWeapon Replay(std::uint32_t seed) {
     if (line == 20) {
         int special = RandomBelow(4) + 28;
         line = d(20);
-        w.weapon = TableAndLine(special, line);
+        w.weapon = FixtureLine(special, line);
         w.redirected = true;
     } else {
-        w.weapon = TableAndLine(table, line) + suffix[weaponSuffix];
+        w.weapon = FixtureLine(table, line) + suffix[weaponSuffix];
         w.bonus = bonusOf[weaponSuffix];
     }
     w.intelligence = d(6) + 11;

@@ -68,6 +68,11 @@ int AnsiToDos(int ansi) {
     return LowBits[ansi & 7] | (ansi & 8);
 }
 
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag;
+}
+
 termios TerminalSession::DefaultTermios() {
     // The modes of a freshly opened interactive terminal ("stty sane").
     termios t{};

@@ -194,8 +194,12 @@ private:
     termios exitTermios{};
 };
 
-// The names this harness had before it took the house style, for the branches made
-// before it; to go once they are merged.
+// True when the input, output, control and local mode flags are the same: the modes a
+// full-screen program changes and must give back.
+bool SameModes(const termios& a, const termios& b);
+
+// The old names of this harness, kept only for tests/web/reference.cpp, which a branch
+// still at work uses; to go once it has moved to the names above.
 namespace e2e {
 using ::AnsiToDos;
 using ::CellInfo;
@@ -208,8 +212,6 @@ inline constexpr std::string_view Down = TypedDown;
 inline constexpr std::string_view Right = TypedRight;
 inline constexpr std::string_view Left = TypedLeft;
 inline constexpr std::string_view Enter = TypedEnter;
-inline constexpr std::string_view Escape = TypedEscape;
-inline constexpr std::string_view Tab = TypedTab;
 inline constexpr std::string_view Backspace = TypedBackspace;
 inline constexpr std::string_view CtrlC = TypedCtrlC;
 }  // namespace keys
