@@ -33,33 +33,33 @@ constexpr int EndWait = 60000;
 constexpr int QuietMilliseconds = 400;
 
 std::string KeyBytes(const std::string& key) {
-    if (key == "up") return std::string(e2e::keys::Up);
-    if (key == "down") return std::string(e2e::keys::Down);
-    if (key == "left") return std::string(e2e::keys::Left);
-    if (key == "right") return std::string(e2e::keys::Right);
-    if (key == "enter") return std::string(e2e::keys::Enter);
-    if (key == "backspace") return std::string(e2e::keys::Backspace);
+    if (key == "up") return std::string(TypedUp);
+    if (key == "down") return std::string(TypedDown);
+    if (key == "left") return std::string(TypedLeft);
+    if (key == "right") return std::string(TypedRight);
+    if (key == "enter") return std::string(TypedEnter);
+    if (key == "backspace") return std::string(TypedBackspace);
     if (key == "home") return "\x1b[H";
     if (key == "end") return "\x1b[F";
     if (key == "delete") return "\x1b[3~";
-    if (key == "ctrl-c") return std::string(e2e::keys::CtrlC);
+    if (key == "ctrl-c") return std::string(TypedCtrlC);
     return key;
 }
 
-void Settle(e2e::TerminalSession& session) {
+void Settle(TerminalSession& session) {
     while (session.Pump(QuietMilliseconds) > 0) {
     }
 }
 
 // The cells as the page's screen buffer holds them.
-json Snapshot(e2e::TerminalSession& session) {
+json Snapshot(TerminalSession& session) {
     json bytes = json::array();
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            e2e::CellInfo cell = session.Cell(column, row);
+            CellInfo cell = session.Cell(column, row);
             int character = Cp437FromUnicode(cell.ch);
-            int fg = e2e::AnsiToDos(cell.fg);
-            int bg = e2e::AnsiToDos(cell.bg);
+            int fg = AnsiToDos(cell.fg);
+            int bg = AnsiToDos(cell.bg);
             int attribute = (fg < 0 ? 7 : fg) | ((bg < 0 ? 0 : bg & 7) << 4) | (cell.blink ? 0x80 : 0);
             bytes.push_back(character < 0 ? 0x3F : character);
             bytes.push_back(attribute);
@@ -67,7 +67,7 @@ json Snapshot(e2e::TerminalSession& session) {
     }
     auto [column, row] = session.CursorPosition();
     const char* shape = !session.CursorVisible() ? "hidden"
-                        : session.CursorShape() == e2e::CursorStyle::Underline ? "normal"
+                        : session.CursorShape() == CursorStyle::Underline ? "normal"
                                                                                : "typing";
     return {{"bytes", bytes}, {"column", column}, {"row", row}, {"cursor", shape}};
 }
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string());
     }
 
-    e2e::TerminalSession session;
+    TerminalSession session;
     // Tables only from that folder, whatever this machine has installed elsewhere; the
     // printer is a file, which must be there before the program opens it.
     std::string nowhere = folder + "/nowhere";
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
                 std::filesystem::remove(entry.path());
             }
         } else if (step.contains("end")) {
-            e2e::ExitStatus exit = session.WaitExit(EndWait);
+            ExitStatus exit = session.WaitExit(EndWait);
             if (!exit.exited) {
                 result["error"] = "the program did not end:\n" + session.ScreenDump();
                 ok = false;

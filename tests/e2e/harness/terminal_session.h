@@ -198,21 +198,3 @@ private:
 // full-screen program changes and must give back.
 bool SameModes(const termios& a, const termios& b);
 
-// The old names of this harness, kept only for tests/web/reference.cpp, which a branch
-// still at work uses; to go once it has moved to the names above.
-namespace e2e {
-using ::AnsiToDos;
-using ::CellInfo;
-using ::CursorStyle;
-using ::ExitStatus;
-using ::TerminalSession;
-namespace keys {
-inline constexpr std::string_view Up = TypedUp;
-inline constexpr std::string_view Down = TypedDown;
-inline constexpr std::string_view Right = TypedRight;
-inline constexpr std::string_view Left = TypedLeft;
-inline constexpr std::string_view Enter = TypedEnter;
-inline constexpr std::string_view Backspace = TypedBackspace;
-inline constexpr std::string_view CtrlC = TypedCtrlC;
-}  // namespace keys
-}  // namespace e2e
