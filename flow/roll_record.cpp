@@ -69,18 +69,6 @@ std::string SuffixWord(int d20) {
     return suffix.substr(1);
 }
 
-// Code page 437 bytes as UTF-8, added to `out`.
-void AppendUtf8(std::string& out, std::string_view cp437) {
-    for (char c : cp437) {
-        auto byte = static_cast<std::uint8_t>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            out += c;
-        } else {
-            out += GlyphFor(byte, true);
-        }
-    }
-}
-
 // An item's record is written straight into one line kept from item to item, rather than
 // built as an object and dumped: making, dumping and freeing the object's dozen values
 // took half as long as all the rest of a batch run. The line reads exactly as the
@@ -128,7 +116,7 @@ void PutCp437String(std::string_view cp437) {
     }
     json::string_t& utf8 = StringToEscape.get_ref<json::string_t&>();
     utf8.clear();
-    AppendUtf8(utf8, cp437);
+    AppendCp437AsUtf8(utf8, cp437);
     PutEscaped();
 }
 
@@ -137,7 +125,7 @@ void PutCp437String(std::string_view cp437) {
 std::string Utf8Of(std::string_view cp437) {
     std::string out;
     out.reserve(cp437.size());
-    AppendUtf8(out, cp437);
+    AppendCp437AsUtf8(out, cp437);
     return out;
 }
 

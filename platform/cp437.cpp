@@ -91,3 +91,15 @@ int Cp437FromUnicode(char32_t codePoint) {
     }
     return -1;
 }
+
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
+    for (char c : cp437) {
+        auto byte = static_cast<std::uint8_t>(c);
+        // Printable ASCII is its own glyph; most item text is nothing else.
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            out += GlyphFor(byte, true);
+        }
+    }
+}

@@ -100,14 +100,7 @@ void AddSuffixedLines(Accumulator& sum, const TableLines& lines, int table, std:
 
 std::string Utf8(const std::string& cp437) {
     std::string out;
-    for (char c : cp437) {
-        auto byte = static_cast<std::uint8_t>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            out += c;
-        } else {
-            out += GlyphFor(byte, true);
-        }
-    }
+    AppendCp437AsUtf8(out, cp437);
     return out;
 }
 
