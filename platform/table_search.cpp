@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/write_all.h"
+
 #ifndef MAGICITEMS_INSTALLED_TABLES
 #define MAGICITEMS_INSTALLED_TABLES "/usr/local/share/magicitems"
 #endif
@@ -140,12 +142,8 @@ const char* LastTablePath() { return LastFound.c_str(); }
 void WriteMissingTableNote(int fd) {
     std::size_t length = static_cast<std::size_t>(MissingNoteLength);
     std::atomic_signal_fence(std::memory_order_acquire);
-    std::size_t done = 0;
-    while (done < length) {
-        ssize_t n = write(fd, MissingNote + done, length - done);
-        if (n <= 0) return;  // nothing more can be done on the way out
-        done += static_cast<std::size_t>(n);
-    }
+    // Nothing more can be done on the way out if it fails.
+    WriteAll(fd, MissingNote, length);
 }
 
 const char* InstalledTablesFolder() { return MAGICITEMS_INSTALLED_TABLES; }

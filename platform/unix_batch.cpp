@@ -15,6 +15,7 @@
 #include "platform/batch_streams.h"
 #include "platform/table_search.h"
 #include "platform/unix_files.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ namespace {
 std::string LastFileName;
 int FailedError = 0;
 char StreamError[128] = "";
-
-int WriteWhole(int fd, const std::uint8_t* bytes, int size, int* written);
 
 // Where each table was found: a batch run reads the same thirty files a hundred thousand
 // times, and the search along the folders would cost more than the reading.
@@ -43,27 +42,11 @@ constexpr std::size_t GatherLimit = 64 * 1024;
 
 StreamResult SendPending() {
     if (Pending.empty()) return StreamWritten;
-    int written = 0;
-    int error = WriteWhole(STDOUT_FILENO, reinterpret_cast<const std::uint8_t*>(Pending.data()),
-                           static_cast<int>(Pending.size()), &written);
+    int error = WriteAll(STDOUT_FILENO, Pending.data(), Pending.size());
     Pending.clear();
     if (error == 0) return StreamWritten;
-    std::snprintf(StreamError, sizeof StreamError, "%s", std::strerror(error));
+    NoteStreamError(error);
     return error == EPIPE ? StreamClosed : StreamFailed;
-}
-
-int WriteWhole(int fd, const std::uint8_t* bytes, int size, int* written) {
-    *written = 0;
-    while (*written < size) {
-        ssize_t n = write(fd, bytes + *written, static_cast<std::size_t>(size - *written));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return ENOSPC;
-        *written += static_cast<int>(n);
-    }
-    return 0;
 }
 
 void BatchPresent(const std::uint8_t*, int, int, CursorShape, int) {}
@@ -151,8 +134,7 @@ StreamResult WriteStandardOutput(const std::uint8_t* bytes, int size) {
         Pending.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
         return Pending.size() >= GatherLimit ? SendPending() : StreamWritten;
     }
-    int written = 0;
-    int error = WriteWhole(STDOUT_FILENO, bytes, size, &written);
+    int error = WriteAll(STDOUT_FILENO, bytes, static_cast<std::size_t>(size));
     if (error == 0) return StreamWritten;
     NoteStreamError(error);
     return error == EPIPE ? StreamClosed : StreamFailed;
@@ -164,11 +146,7 @@ const char* BatchTablePath() { return LastTablePathRead.c_str(); }
 
 const char* LastStreamError() { return StreamError; }
 
-void WriteStandardError(std::string_view text) {
-    int written = 0;
-    WriteWhole(STDERR_FILENO, reinterpret_cast<const std::uint8_t*>(text.data()),
-               static_cast<int>(text.size()), &written);
-}
+void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text.data(), text.size()); }
 
 int OpenForAppending(const char* name, FileHandle* handle) {
     int fd;
@@ -186,8 +164,8 @@ int OpenForAppending(const char* name, FileHandle* handle) {
 int AppendLine(FileHandle handle, const std::uint8_t* bytes, int size) {
     struct stat before;
     bool sized = fstat(handle, &before) == 0;
-    int written = 0;
-    int error = WriteWhole(handle, bytes, size, &written);
+    std::size_t written = 0;
+    int error = WriteAll(handle, bytes, static_cast<std::size_t>(size), &written);
     if (error == 0) return 0;
     NoteStreamError(error);
     // Half a record is no record: cut the file back to where this line began.
