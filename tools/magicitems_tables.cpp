@@ -72,25 +72,6 @@ int Failure(const std::string& message) {
     return ExitFailed;
 }
 
-bool ReadWholeFile(const std::string& name, std::string& contents, std::string& why) {
-    std::error_code error;
-    if (std::filesystem::is_directory(name, error)) {
-        why = "cannot read " + name + ": it is a folder";
-        return false;
-    }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        why = "cannot open " + name + ": " + std::strerror(errno);
-        return false;
-    }
-    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        why = "cannot read " + name;
-        return false;
-    }
-    return true;
-}
-
 int Decode(const std::vector<std::string>& arguments) {
     if (arguments.size() != 1) return UsageError("decode takes one table file");
     std::string stored, why;

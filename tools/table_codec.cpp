@@ -1,8 +1,10 @@
 #include "tools/table_codec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -324,6 +326,25 @@ void CheckTableFile(const std::string& path, const std::string& shownAs, int tab
     for (TableProblem& problem : CheckTableBytes(stored, tableNumber)) {
         problems.push_back({shownAs, std::move(problem)});
     }
+}
+
+bool ReadWholeFile(const std::string& name, std::string& contents, std::string& why) {
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) {
+        why = "cannot read " + name + ": it is a folder";
+        return false;
+    }
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        why = "cannot open " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        why = "cannot read " + name;
+        return false;
+    }
+    return true;
 }
 
 std::string FormatProblem(const std::string& file, const TableProblem& problem) {

@@ -53,5 +53,8 @@ bool CheckTableFolder(const std::string& folder, std::vector<FolderProblem>& pro
 void CheckTableFile(const std::string& path, const std::string& shownAs, int tableNumber,
                     std::vector<FolderProblem>& problems);
 
+// The whole of a file, or false with what went wrong ("cannot open table7.dat: ...").
+bool ReadWholeFile(const std::string& name, std::string& contents, std::string& why);
+
 // "table7.dat:12: warning: line is 61 characters; ..." (no line number for a whole file).
 std::string FormatProblem(const std::string& file, const TableProblem& problem);

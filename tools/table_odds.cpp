@@ -2,19 +2,16 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <numeric>
 
 #include "items/item_roll.h"
 #include "items/table_names.h"
 #include "platform/cp437.h"
 #include "platform/table_search.h"
+#include "platform/write_all.h"
 #include "screen/random_source.h"
 #include "tools/table_codec.h"
 
@@ -114,28 +111,10 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
 int OddsUsage(const std::string& message) {
     std::cerr << "magicitems-tables: " << message << "\n"
               << "Try 'magicitems-tables --help'.\n";
     return 2;
-}
-
-bool WriteOut(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -246,8 +225,9 @@ int OddsCommand(const std::vector<std::string>& arguments) {
             std::cerr << "magicitems-tables: " << name << ": found in none of the table folders\n";
             return 1;
         }
-        if (!ReadFileBytes(path, bytes)) {
-            std::cerr << "magicitems-tables: " << path << ": cannot read: " << std::strerror(errno) << "\n";
+        std::string why;
+        if (!ReadWholeFile(path, bytes, why)) {
+            std::cerr << "magicitems-tables: " << why << "\n";
             return 1;
         }
         std::vector<std::string> tableLines = DecodeTableFile(bytes);
@@ -286,7 +266,7 @@ int OddsCommand(const std::vector<std::string>& arguments) {
         }
         out += "total  " + PercentText(total) + " %  (" + FractionText(total) + ")\n";
     }
-    if (!WriteOut(out)) {
+    if (WriteAll(STDOUT_FILENO, out.data(), out.size()) != 0) {
         std::cerr << "magicitems-tables: cannot write to standard output\n";
         return 1;
     }
