@@ -57,12 +57,7 @@ int DrawsFromTable() { return 3 + (SentOnFrom == 23 ? 1 : SentOnFrom != 0 ? 2 : 
 int TableReadFrom() { return SentOnFrom == 23 ? 24 : TableNumber; }
 int TableChosen() { return SentOnFrom != 0 ? SentOnFrom : TableNumber; }
 
-std::string SuffixAdded() {
-    if (LineNumber >= 20 || SentOnFrom != 0) return "";
-    if (TableNumber == 23) return std::string(TextView(ModifierA));
-    if (TableNumber == 25 || TableNumber == 26) return std::string(TextView(ModifierB));
-    return "";
-}
+std::string SuffixAdded() { return std::string(TextView(AddedSuffix())); }
 
 std::string SuffixWord(int d20) {
     std::string suffix(TextView(ChooseModifier(d20)));

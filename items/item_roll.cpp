@@ -91,8 +91,11 @@ void RollItemFromTable(int tableNumber) {
 
     ItemText = ReadItemLine(TextView(TableFileName), LineNumber);
 
-    if (LineNumber < 20 && IsArmourTable()) AppendText(ItemText, TextView(ModifierA));
-    if (LineNumber < 20 && IsWeaponTable()) {
-        AppendText(ItemText, TextView(ModifierB));
-    }
+    AppendText(ItemText, TextView(AddedSuffix()));
+}
+
+Text AddedSuffix() {
+    if (LineNumber < 20 && IsArmourTable()) return ModifierA;
+    if (LineNumber < 20 && IsWeaponTable()) return ModifierB;
+    return Text{};
 }

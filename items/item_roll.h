@@ -24,3 +24,6 @@ Text ChooseModifier(int roll);
 void RollItem();
 // The roll from the chosen table on: suffixes, line, redirection, reading, suffix.
 void RollItemFromTable(int tableNumber);
+// The bonus suffix the last roll added to ItemText: ModifierA on a line below 20 of table
+// 23, ModifierB on one of table 25 or 26, and nothing on any other line or table.
+Text AddedSuffix();
