@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 
 namespace {
 
@@ -9,12 +10,12 @@ constexpr int Extended(int scan) { return KeyExtended + scan; }
 // The arrows, Home and End: the same final letters after CSI and after SS3.
 int CursorKey(char final) {
     switch (final) {
-        case 'A': return 72;
-        case 'B': return 80;
-        case 'C': return 77;
-        case 'D': return 75;
-        case 'H': return 71;
-        case 'F': return 79;
+        case 'A': return KeyCodeUp;
+        case 'B': return KeyCodeDown;
+        case 'C': return KeyCodeRight;
+        case 'D': return KeyCodeLeft;
+        case 'H': return KeyCodeHome;
+        case 'F': return KeyCodeEnd;
         default: return 0;
     }
 }
@@ -35,10 +36,10 @@ int CsiKey(const KeyDecoder& d, char final) {
     if (final == '~') {
         if (!hasNumber) return 0;
         switch (number) {
-            case 1: case 7: return 71;
-            case 4: case 8: return 79;
+            case 1: case 7: return KeyCodeHome;
+            case 4: case 8: return KeyCodeEnd;
             case 2: return 82;
-            case 3: return 83;
+            case 3: return KeyCodeDel;
             case 5: return 73;
             case 6: return 81;
             case 11: case 12: case 13: case 14: return 59 + (number - 11);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/dos_colours.h"
 
 namespace {
 
@@ -31,12 +32,12 @@ void AppendAttributeChange(int old, int attribute, std::string& out) {
     };
     if (old < 0) {
         part(0);
-        part(ForegroundSgr[attribute & 15]);
-        part(BackgroundSgr[(attribute >> 4) & 7]);
+        part(ForegroundSgr[ForegroundOf(attribute)]);
+        part(BackgroundSgr[BackgroundOf(attribute)]);
         if (attribute & 0x80) part(5);
     } else {
-        if ((attribute & 15) != (old & 15)) part(ForegroundSgr[attribute & 15]);
-        if ((attribute & 0x70) != (old & 0x70)) part(BackgroundSgr[(attribute >> 4) & 7]);
+        if (ForegroundOf(attribute) != ForegroundOf(old)) part(ForegroundSgr[ForegroundOf(attribute)]);
+        if (BackgroundOf(attribute) != BackgroundOf(old)) part(BackgroundSgr[BackgroundOf(attribute)]);
         if ((attribute & 0x80) != (old & 0x80)) part(attribute & 0x80 ? 5 : 25);
     }
     out += 'm';
