@@ -9,12 +9,10 @@ include(ExternalProject)
 
 set(web_native_dir ${PROJECT_BINARY_DIR}/native)
 set(web_tables_dir ${web_native_dir}/tables)
+include(${PROJECT_SOURCE_DIR}/cmake/TableNames.cmake)
 set(web_table_files)
-foreach(n RANGE 1 26)
-  list(APPEND web_table_files ${web_tables_dir}/table${n}.dat)
-endforeach()
-foreach(n RANGE 28 37)
-  list(APPEND web_table_files ${web_tables_dir}/Table${n}.dat)
+foreach(name IN LISTS MI_TABLE_NAMES)
+  list(APPEND web_table_files ${web_tables_dir}/${name}.dat)
 endforeach()
 
 ExternalProject_Add(web_native_tables
