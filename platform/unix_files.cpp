@@ -112,9 +112,10 @@ int ErrorNumberForPrinter(int error) {
 }
 
 int UnixOpenForReading(const char* name, FileHandle* handle) {
-    // Only tables are read; one found nowhere is opened as named, to fail as it always has.
+    // Only tables are read. The search has looked in the current folder, in any letter
+    // case, already; one found nowhere is opened as named, to fail as it always has.
     std::string path = FindTableFile(name);
-    if (path.empty()) path = NameOnDisk(name);
+    if (path.empty()) path = name;
     ReadLimit* limit = LimitFor(-1);
     if (limit == nullptr) return 4;
     struct stat info;
