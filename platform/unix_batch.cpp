@@ -14,6 +14,7 @@
 
 #include "platform/batch_streams.h"
 #include "platform/table_search.h"
+#include "platform/unix_terminal.h"
 #include "platform/unix_files.h"
 #include "platform/write_all.h"
 
@@ -40,13 +41,18 @@ std::string Pending;
 bool GatherOutput = false;
 constexpr std::size_t GatherLimit = 64 * 1024;
 
-StreamResult SendPending() {
-    if (Pending.empty()) return StreamWritten;
-    int error = WriteAll(STDOUT_FILENO, Pending.data(), Pending.size());
-    Pending.clear();
+StreamResult SendToStandardOutput(const void* bytes, std::size_t size) {
+    int error = WriteAll(STDOUT_FILENO, bytes, size);
     if (error == 0) return StreamWritten;
     NoteStreamError(error);
     return error == EPIPE ? StreamClosed : StreamFailed;
+}
+
+StreamResult SendPending() {
+    if (Pending.empty()) return StreamWritten;
+    StreamResult result = SendToStandardOutput(Pending.data(), Pending.size());
+    Pending.clear();
+    return result;
 }
 
 void BatchPresent(const std::uint8_t*, int, int, CursorShape, int) {}
@@ -54,17 +60,6 @@ int BatchNextKey() { return KeyHangUp; }
 bool BatchBreakPending() { return false; }
 void BatchDropKeys() {}
 void BatchSleep(int) {}
-
-void BatchTimeOfDay(int* hour, int* minute, int* second, int* hundredths) {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local;
-    localtime_r(&now.tv_sec, &local);
-    *hour = local.tm_hour;
-    *minute = local.tm_min;
-    *second = local.tm_sec;
-    *hundredths = static_cast<int>(now.tv_nsec / 10000000L);
-}
 
 const char* ErrorWords(int errorNumber) {
     switch (errorNumber) {
@@ -123,7 +118,7 @@ void StartBatchPlatform() {
     FoundTables.clear();
     Platform = PlatformSeam{
         BatchPresent,        BatchNextKey,   BatchBreakPending,    BatchDropKeys,
-        BatchSleep,          BatchTimeOfDay, BatchExit,            BatchOpenForReading,
+        BatchSleep,          UnixTimeOfDay,  BatchExit,            BatchOpenForReading,
         BatchReadBytes,      UnixCloseFile,  UnixCreateForWriting, UnixWriteLine,
         UnixWritePrinter,
     };
@@ -134,10 +129,7 @@ StreamResult WriteStandardOutput(const std::uint8_t* bytes, int size) {
         Pending.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
         return Pending.size() >= GatherLimit ? SendPending() : StreamWritten;
     }
-    int error = WriteAll(STDOUT_FILENO, bytes, static_cast<std::size_t>(size));
-    if (error == 0) return StreamWritten;
-    NoteStreamError(error);
-    return error == EPIPE ? StreamClosed : StreamFailed;
+    return SendToStandardOutput(bytes, static_cast<std::size_t>(size));
 }
 
 StreamResult FlushStandardOutput() { return SendPending(); }
