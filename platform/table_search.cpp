@@ -142,8 +142,9 @@ const char* LastTablePath() { return LastFound.c_str(); }
 void WriteMissingTableNote(int fd) {
     std::size_t length = static_cast<std::size_t>(MissingNoteLength);
     std::atomic_signal_fence(std::memory_order_acquire);
-    // Nothing more can be done on the way out if it fails.
-    WriteAll(fd, MissingNote, length);
+    // On the way out, with every signal held off: a standard error that has no room is
+    // given up rather than waited for, and nothing more can be done if the write fails.
+    WriteAll(fd, MissingNote, length, nullptr, [](int) { return false; });
 }
 
 const char* InstalledTablesFolder() { return MAGICITEMS_INSTALLED_TABLES; }
