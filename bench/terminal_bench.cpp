@@ -68,7 +68,9 @@ bool HighlightOn(TerminalSession& s, int row) {
     return s.WaitUntil([&] { return HighlightedRow(s) == row; }, 10000);
 }
 
-bool ContinueMark(TerminalSession& s) { return s.WaitForText(75, 23, "<CR>", 10000); }
+bool ContinueMark(TerminalSession& s, int timeoutMs = 10000) {
+    return s.WaitForText(75, 23, "<CR>", timeoutMs);
+}
 
 // From the main menu entry above `row`: down to it and Enter.
 bool TakeEntryBelow(TerminalSession& s, int row) {
@@ -107,7 +109,11 @@ std::size_t SessionBytes() {
         s.Send("x");
     }
     if (!OnScreenRun(s, 14, "Number of Weapons to Generate: [  ]", "1")) return 0;
-    if (!s.WaitForText(3, 15, "Weapon # 1: ", 10000) || !ContinueMark(s)) return 0;
+    // A sheet page is up to nine rows typed at 20 ms a letter: longer than an item.
+    if (!s.WaitForText(3, 15, "Weapon # 1: ", 10000) ||
+        !ContinueMark(s, TypingWait(9 * 80, 20) + TypingWait(4, 30))) {
+        return 0;
+    }
     s.Send("x");
     if (!TakeEntryBelow(s, 15)) return 0;
     ExitStatus exit = s.WaitExit(20000);

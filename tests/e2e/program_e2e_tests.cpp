@@ -18,15 +18,8 @@
 namespace {
 
 
-// Limits, not measured times. Each is at least three times what the program can take
-// for what is waited on, so that a loaded 2-core machine under the sanitizers passes:
-// Wait for what it does at once (an answer to a key, a redraw, starting, ending), and
-// TypingWait on top of it for text typed letter by letter, whose pauses add up to a
-// known time.
-constexpr int Wait = 5000;
-constexpr int TypingWait(int letters, int charDelay, int afterDelay = 0) {
-    return Wait + 3 * (letters * charDelay + afterDelay);
-}
+// Limits, not measured times (TypingWait and AnswerWait in magicitems_session.h).
+constexpr int Wait = AnswerWait;
 // The farewell: 35 letters at 130 ms, then a second before the program ends.
 constexpr int FarewellWait = TypingWait(35, 130, 1000);
 // An item of up to 255 letters at 20 ms and the continue mark's four at 30 ms.

@@ -195,7 +195,10 @@ bool PrinterRunWaiting(TerminalSession& s, const std::string& folder, const std:
         return false;
     }
     if (!StartItemRun(s, "20", 3, Wait)) return false;
-    if (!s.WaitForScreenContains("Press enter when your printer is ready", Wait)) return false;
+    // The prompt is typed at 50 ms a letter; these are its first 38.
+    if (!s.WaitForScreenContains("Press enter when your printer is ready", TypingWait(38, 50))) {
+        return false;
+    }
     s.Send("\r");
     if (!s.WaitUntil([&] { return WaitsOnThePrinter(s.Pid()); }, Wait)) return false;
     s.Pump(100);

@@ -10,6 +10,15 @@
 
 #include "terminal_session.h"
 
+// Limits, not measured times, at least three times what the program can take for what is
+// waited on, so that a loaded 2-core machine under the sanitizers passes: AnswerWait for
+// what it does at once (an answer to a key, a redraw, starting, ending), and TypingWait
+// for text typed letter by letter, whose pauses add up to a known time.
+constexpr int AnswerWait = 5000;
+constexpr int TypingWait(int letters, int charDelay, int afterDelay = 0) {
+    return AnswerWait + 3 * (letters * charDelay + afterDelay);
+}
+
 // Waits until the main menu's last entry and the footer are on screen: the title screen
 // is painted and the program reads keys.
 bool WaitForMenu(TerminalSession& s, int timeoutMs);
