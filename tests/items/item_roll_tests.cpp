@@ -298,12 +298,12 @@ TEST_F(ItemRollTest, ManyRollsFollowTheTablesShares) {
         ++perLine[LineNumber];
 
         std::string plain = FixtureLine(table, LineNumber);
-        std::string text = SentOnFrom != 0 ? "" : std::to_string(TableNumber);
-        std::string suffix = text == "23"                   ? Shown(ModifierA)
-                             : text == "25" || text == "26" ? Shown(ModifierB)
-                                                            : "";
-        if (text == "23") ++bonusA[suffix];
-        if ((text == "23" || text == "25" || text == "26") && suffix.size() != 3) ++textFaults;
+        // The table the line was read from as first chosen; 0 for a line sent on.
+        int from = SentOnFrom != 0 ? 0 : TableNumber;
+        bool weapon = from == 25 || from == 26;
+        std::string suffix = from == 23 ? Shown(ModifierA) : weapon ? Shown(ModifierB) : "";
+        if (from == 23) ++bonusA[suffix];
+        if ((from == 23 || weapon) && suffix.size() != 3) ++textFaults;
         if (Shown(ItemText) != plain + suffix) ++textFaults;
 
         // Four draws, one more for a sub-roll, one more for a redirection from table 23 and
