@@ -30,12 +30,17 @@ std::string Line(int table, int k) {
     return line;
 }
 
-// Weapon tables whose line k of Table3N reads "W3N-k", so a test sees which line was read.
-void WriteWeaponFixtureTables() {
+// Weapon tables whose line k of Table3N reads "W3N-k", so a test sees which line was read;
+// with a `minLength`, each line goes on ("W3N-k and more of W3N-k ...") to at least that.
+void WriteWeaponFixtureTables(std::size_t minLength = 0) {
     for (int table = 32; table <= 37; ++table) {
         std::vector<std::string> lines;
-        for (int k = 1; k <= 20; ++k) lines.push_back(Line(table, k));
-        WriteTableFile("Table" + std::to_string(table) + ".dat", lines);
+        for (int k = 1; k <= 20; ++k) {
+            std::string line = Line(table, k);
+            while (line.size() < minLength) line += " and more of " + Line(table, k);
+            lines.push_back(line);
+        }
+        WriteTableFile(TableName(table), lines);
     }
 }
 
@@ -372,19 +377,6 @@ TEST_F(WeaponTest, AfterSheetsOnScreenOnlyTheBannerFooterAndMenuAreLeft) {
     }
 }
 
-// Weapon tables whose lines are long enough that one sheet cannot fit rows 15 to 23.
-void WriteLongWeaponTables() {
-    for (int table = 32; table <= 37; ++table) {
-        std::vector<std::string> lines;
-        for (int k = 1; k <= 20; ++k) {
-            std::string line = Line(table, k);
-            while (line.size() < 150) line += " and more of " + Line(table, k);
-            lines.push_back(line);
-        }
-        WriteTableFile("Table" + std::to_string(table) + ".dat", lines);
-    }
-}
-
 // Words of a text in their order, spaces of any length between them.
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
@@ -401,7 +393,8 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 TEST_F(WeaponTest, ASheetLongerThanItsRowsGoesOnOverAContinueMark) {
-    WriteLongWeaponTables();
+    // Lines long enough that one sheet cannot fit rows 15 to 23.
+    WriteWeaponFixtureTables(150);
     std::uint32_t seed = KeenSeed();
     ASSERT_NE(seed, 0u);
     RandomSeed = seed;
