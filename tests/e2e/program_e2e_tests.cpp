@@ -285,12 +285,7 @@ TEST(Program, GenerationRunOnScreenAndAnIntelligentWeapon) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));
     ASSERT_TRUE(WaitForMenu(s, Wait));
-    s.Send(TypedDown);
-    s.Send(TypedEnter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40)));
-    s.Send("2\r");
-    ASSERT_TRUE(s.WaitForText(30, 16, "   On  Screen    ", Wait));
-    s.Send(TypedEnter);
+    ASSERT_TRUE(StartItemRun(s, "2", 1, TypingWait(33, 40))) << s.ScreenDump();
     ASSERT_TRUE(s.WaitForText(18, 15, "Item # 1: ", Wait)) << s.ScreenDump();
     ASSERT_TRUE(s.WaitForText(75, 23, "<CR>", ItemWait));
     EXPECT_NE(s.Cell(29, 15).ch, U' ');
@@ -323,10 +318,7 @@ TEST(Program, MissingTableStopsWithTheRunTimeError) {
     TerminalSession s;
     ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
     ASSERT_TRUE(WaitForMenu(s, Wait));
-    s.Send(TypedDown);
-    s.Send(TypedEnter);
-    ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40)));
-    s.Send("1\r\r");
+    ASSERT_TRUE(StartItemRun(s, "1", 1, TypingWait(33, 40))) << s.ScreenDump();
     ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.exited);
     EXPECT_EQ(exit.status, 2);

@@ -33,12 +33,18 @@ std::vector<std::pair<std::string, std::string>> NoTableFolders(const fs::path& 
             {"MAGICITEMS_PRINTER", "/nonexistent/printer"}};
 }
 
+// Starts the program with no table folder of the game master's and waits for its main menu.
+void StartAtTheMenu(TerminalSession& s, const std::vector<std::string>& argv,
+                    const fs::path& folder, const fs::path& home, const fs::path& root) {
+    ASSERT_TRUE(s.Start(argv, folder.string(), NoTableFolders(home, root))) << s.LastError();
+    ASSERT_TRUE(WaitForMenu(s, Wait)) << s.ScreenDump();
+}
+
 // Starts the program, then takes main menu entry 2 up to its question for the number of
 // items.
 void StartAtTheItemCount(TerminalSession& s, const std::vector<std::string>& argv,
                          const fs::path& folder, const fs::path& home, const fs::path& root) {
-    ASSERT_TRUE(s.Start(argv, folder.string(), NoTableFolders(home, root))) << s.LastError();
-    ASSERT_TRUE(WaitForMenu(s, Wait)) << s.ScreenDump();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(s, argv, folder, home, root));
     s.Send(TypedDown);
     s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait)) << s.ScreenDump();
@@ -127,10 +133,10 @@ TEST_F(InstalledProgram, ATableFoundNowhereIsNamedAfterTheStop) {
     fs::create_directory(empty);
     fs::create_directory(campaign);
     TerminalSession s;
-    ASSERT_NO_FATAL_FAILURE(StartAtTheItemCount(
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(
         s, {(prefix / "bin/magicitems").string(), "--tables", empty.string()}, campaign,
         root / "no-home", root));
-    s.Send("1\r\r");
+    ASSERT_TRUE(StartItemRun(s, "1", 1, Wait)) << s.ScreenDump();
     ExitStatus exit = s.WaitExit(Wait);
     ASSERT_TRUE(exit.exited) << s.ScreenDump();
     EXPECT_EQ(exit.status, 2);

@@ -81,9 +81,7 @@ TEST(OddFiles, ATableThatIsNoPlainFileStopsTheRollAtOnce) {
         TerminalSession s;
         ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
         ASSERT_TRUE(WaitForMenu(s, Wait));
-        s.Send("\x1b[B\r");
-        ASSERT_TRUE(s.WaitForText(20, 15, "Number of Items to Generate: [  ]", Wait));
-        s.Send("1\r\r");
+        ASSERT_TRUE(StartItemRun(s, "1", 1, Wait)) << c.what << "\n" << s.ScreenDump();
         std::string expected = "Runtime error 00" + std::to_string(c.error) + " at ";
         bool stopped = s.WaitForScreenContains(expected, Wait);
         ExitStatus exit = EndWithCtrlC(s);
