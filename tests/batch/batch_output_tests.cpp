@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,20 +14,6 @@
 namespace {
 
 using nlohmann::json;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line)) lines.push_back(line);
-    return lines;
-}
-
-std::vector<json> JsonLines(const std::string& text) {
-    std::vector<json> records;
-    for (const std::string& line : Lines(text)) records.push_back(json::parse(line));
-    return records;
-}
 
 // The "dN R" draws of a trace line, in order.
 std::vector<std::pair<int, int>> TraceDraws(const std::string& trace) {

@@ -21,3 +21,9 @@ std::vector<std::pair<std::string, std::string>> NoOtherTables(const std::string
 }
 
 std::string NewFolder() { return MakeTempFolder("mi-batch").string(); }
+
+std::vector<nlohmann::json> JsonLines(const std::string& text) {
+    std::vector<nlohmann::json> records;
+    for (const std::string& line : Lines(text)) records.push_back(nlohmann::json::parse(line));
+    return records;
+}

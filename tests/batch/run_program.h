@@ -1,6 +1,8 @@
-// Runs the real program as a shell would, with no terminal, on the tables the build made.
+// Runs the real program as a shell would, with no terminal, on the tables the build made,
+// and reads back the JSON Lines it writes.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,3 +20,5 @@ RunResult RunProgram(const std::vector<std::string>& arguments,
 std::vector<std::pair<std::string, std::string>> NoOtherTables(const std::string& emptyFolder);
 // A new empty folder for one test.
 std::string NewFolder();
+// Each line of `text` (a JSON Lines output or log) parsed as JSON.
+std::vector<nlohmann::json> JsonLines(const std::string& text);

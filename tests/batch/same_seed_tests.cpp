@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,22 +19,6 @@ using nlohmann::json;
 
 constexpr int Wait = 10000;  // a safety limit, not a measured time
 const std::string Seed = "12:34:56.78";
-
-std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, start)) {
-        lines.push_back(text.substr(start, at - start));
-        start = at + end.size();
-    }
-    return lines;
-}
-
-std::vector<json> LogRecords(const std::string& path) {
-    std::vector<json> records;
-    for (const std::string& line : Lines(ReadFile(path))) records.push_back(json::parse(line));
-    return records;
-}
 
 std::string TrimRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -65,7 +48,7 @@ TEST(SameSeed, TenItemsToAFileAreTheTenOfTheBatchCommand) {
     ASSERT_EQ(expected.size(), 10u);
     EXPECT_EQ(Lines(ReadFile(folder + "/SEEDED.eld"), "\r\n"), expected);
 
-    std::vector<json> records = LogRecords(log);
+    std::vector<json> records = JsonLines(ReadFile(log));
     ASSERT_EQ(records.size(), 11u);
     EXPECT_EQ(records[0]["type"], "session");
     EXPECT_EQ(records[0]["seed"], (56u * 256 + 78) << 16 | (12u * 256 + 34));
@@ -112,7 +95,7 @@ TEST(SameSeed, ItemsOnScreenAreTheBatchItemsAndTheLogKeepsThemAfterCtrlC) {
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, 255);
 
-    std::vector<json> records = LogRecords(log);
+    std::vector<json> records = JsonLines(ReadFile(log));
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[0]["type"], "earlier");
     EXPECT_EQ(records[1]["type"], "session");

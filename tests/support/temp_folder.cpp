@@ -74,3 +74,17 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
     file.close();
     EXPECT_TRUE(file.good()) << "cannot write " << path;
 }
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, start)) {
+        lines.push_back(text.substr(start, at - start));
+        start = at + end.size();
+    }
+    if (start < text.size()) {
+        ADD_FAILURE() << "the last line has no end: " << text.substr(start);
+        lines.push_back(text.substr(start));
+    }
+    return lines;
+}

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Makes a fresh, empty folder named from `prefix` and returns its path; aborts when the
 // system has no room for one, since nothing after it could run.
@@ -30,6 +31,10 @@ std::filesystem::path FolderWithTables(const std::filesystem::path& tables, std:
 std::string ReadFile(const std::filesystem::path& path);
 // Writes the bytes as the whole file; a file that cannot be written fails the test.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+// The lines of `text`, each without the `end` that closes it. Every file and output read
+// this way ends its last line too, so text after the last `end` fails the test (and is
+// still given, as a last line).
+std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n");
 
 // A test in a temporary folder of its own, made current for the test's length.
 class TempFolderTest : public ::testing::Test {
