@@ -273,9 +273,7 @@ TEST(Program, GenerationRunToAFile) {
     s.Send("Loot\r");
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
     std::string list = ReadFile(folder + "/Loot.eld");
-    int lines = 0;
-    for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) ++lines;
-    EXPECT_EQ(lines, 12) << list;
+    EXPECT_EQ(Lines(list, "\r\n").size(), 12u) << list;
     EXPECT_EQ(list.substr(list.size() - 2), "\r\n");
     EXPECT_EQ(list.find('\0'), std::string::npos);
     RemoveFolder(folder);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -106,14 +107,10 @@ TEST_F(InstalledProgram, StartsFromAnEmptyFolderAndWritesItsItemListThere) {
 
     // Fifteen items, each a line, in the folder it was started from and nowhere else.
     std::string list = ReadFile(campaign / "Hoard.eld");
-    int lines = 0, nonEmpty = 0;
-    for (std::size_t start = 0, end; (end = list.find("\r\n", start)) != std::string::npos;
-         start = end + 2) {
-        ++lines;
-        nonEmpty += end > start;
-    }
-    EXPECT_EQ(lines, 15) << list;
-    EXPECT_EQ(nonEmpty, 15) << list;
+    std::vector<std::string> lines = Lines(list, "\r\n");
+    EXPECT_EQ(lines.size(), 15u) << list;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return !line.empty(); }), 15)
+        << list;
     EXPECT_EQ(std::distance(fs::directory_iterator(campaign), fs::directory_iterator()), 1);
     for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
         EXPECT_NE(entry.path().extension(), ".eld") << entry.path();

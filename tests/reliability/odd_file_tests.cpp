@@ -178,11 +178,7 @@ TEST(OddFiles, AFifoWithAReaderIsRefusedAndAPlainFileIsReplaced) {
         EXPECT_EQ(exit.status, 255) << s.ScreenDump();  // ended by the test in the menu
         std::string list = ReadFile(folder + "/loot.ELD");
         EXPECT_EQ(list.find('\0'), std::string::npos) << list;
-        int lines = 0;
-        for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) {
-            ++lines;
-        }
-        EXPECT_EQ(lines, 3) << list;
+        EXPECT_EQ(Lines(list, "\r\n").size(), 3u) << list;
         fs::remove_all(folder);
     }
 }
@@ -241,11 +237,7 @@ TEST_F(StuckPrinterRun, ASlowPrinterIsWaitedForAndGetsEveryLine) {
     }
     ASSERT_GE(printed.size(), printer.filled);
     std::string lines = printed.substr(printer.filled);
-    int count = 0;
-    for (std::size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at + 2)) {
-        ++count;
-    }
-    EXPECT_EQ(count, 21) << lines;  // twenty items and the run's closing line end
+    EXPECT_EQ(Lines(lines, "\r\n").size(), 21u) << lines;  // twenty items and the run's closing line end
     EXPECT_EQ(lines.find('\0'), std::string::npos);
     EXPECT_TRUE(s.Running());
 }
