@@ -168,11 +168,8 @@ TEST(TableToolCommandLine, CheckWithoutAFolderChecksWhatTheProgramWouldRead) {
     RunResult good = RunProgram(MI_TABLES_TOOL, {"check"}, "", root + "/empty");
     // The same with table 30 gone from the built folder's stand-in: missing, named, failed.
     std::filesystem::create_directories(root + "/partial");
-    for (const auto& entry : std::filesystem::directory_iterator(MI_BUILT_TABLES_DIR)) {
-        if (entry.path().filename() != "Table30.dat") {
-            std::filesystem::copy_file(entry.path(), root + "/partial/" + entry.path().filename().string());
-        }
-    }
+    ASSERT_EQ(CopyTableFiles(MI_BUILT_TABLES_DIR, root + "/partial"), 36);
+    ASSERT_TRUE(std::filesystem::remove(root + "/partial/Table30.dat"));
     environment.Set("MAGICITEMS_TABLES", root + "/partial");
     RunResult missing = RunProgram(MI_TABLES_TOOL, {"check"}, "", root + "/empty");
     RemoveFolder(root);
