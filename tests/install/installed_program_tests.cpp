@@ -15,6 +15,7 @@
 #include "platform/table_search.h"
 #include "magicitems_session.h"
 #include "tests/cli/environment_scope.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -58,10 +59,8 @@ protected:
 
     // `cmake --install` of this build, as a game master would run it.
     void Install(const fs::path& prefix) {
-        std::string install = std::string("'") + MI_CMAKE_COMMAND + "' --install '" + MI_BUILD_DIR +
-                              "' --prefix '" + prefix.string() + "' > '" +
-                              (root / "install.log").string() + "' 2>&1";
-        ASSERT_EQ(std::system(install.c_str()), 0) << ReadFile(root / "install.log");
+        RunResult install = RunCommand({MI_CMAKE_COMMAND, "--install", MI_BUILD_DIR, "--prefix", prefix.string()});
+        ASSERT_EQ(install.status, 0) << install.out << install.err;
         ASSERT_TRUE(fs::exists(prefix / "bin/magicitems"));
         ASSERT_TRUE(fs::exists(prefix / "share/man/man1/magicitems.1"));
         int tables = 0;
