@@ -124,7 +124,7 @@ TEST(Odds, ASmallTableSetWorkedOutByHand) {
 TEST(Odds, TheToolReadsTheTablesAlongTheSearchPathAsTextOrCsv) {
     std::string folder = NewFolder();
     for (const auto& [table, lines] : SmallTableSet()) {
-        WriteFile(folder + "/" + StoredTableName(table), TableOf(lines));
+        WriteTableFile(folder + "/" + StoredTableName(table), lines);
     }
     std::string empty = NewFolder();
     RunResult text = RunCommand({MI_TABLES_TOOL, "odds", folder}, empty, "", NoOtherTables(empty));
@@ -173,6 +173,17 @@ int MemoryRead(FileHandle, std::uint8_t* buffer, int size, int* got) {
 
 int MemoryClose(FileHandle) { return 0; }
 
+// Where a suffix a roll adds is counted: 0 for none, 1 for " -1", 2 to 6 for " +1" to
+// " +5"; -1 for anything else, which no roll adds.
+int SuffixSlot(std::string_view suffix) {
+    if (suffix.empty()) return 0;
+    if (suffix == " -1") return 1;
+    if (suffix.size() == 3 && suffix.substr(0, 2) == " +" && suffix[2] >= '1' && suffix[2] <= '5') {
+        return 1 + (suffix[2] - '0');
+    }
+    return -1;
+}
+
 TEST(Odds, TheShippedTablesAgreeWithAMillionRolls) {
     TableLines lines;
     for (int table : ItemTableNumbers()) {
@@ -190,7 +201,8 @@ TEST(Odds, TheShippedTablesAgreeWithAMillionRolls) {
     std::vector<double> expected(32 * 21 * Suffixes, 0.0);
     for (const TableOdds& group : ComputeOdds(lines)) {
         for (const ItemOdds& item : group.items) {
-            int suffix = item.suffix.empty() ? 0 : item.suffix == " -1" ? 1 : 1 + (item.suffix[2] - '0');
+            int suffix = SuffixSlot(item.suffix);
+            ASSERT_GE(suffix, 0) << "table " << group.table << " line " << item.line << ": " << item.suffix;
             expected[static_cast<std::size_t>(slot(group.table, item.line, suffix))] +=
                 static_cast<double>(item.chance) / static_cast<double>(OddsDenominator);
         }
@@ -215,9 +227,8 @@ TEST(Odds, TheShippedTablesAgreeWithAMillionRolls) {
         // What the roll added behind the line: nothing, " -1" or " +1" to " +5". (No
         // assertion macro in the loop: a million of them cost more than the rolls.)
         std::string_view added = text.substr(std::min(lineText.size(), text.size()));
-        int suffix = added.empty() ? 0 : added == " -1" ? 1 : 1 + (added[2] - '0');
-        if (text.substr(0, lineText.size()) != lineText ||
-            !(added.empty() || (added.size() == 3 && suffix >= 1 && suffix <= 6))) {
+        int suffix = SuffixSlot(added);
+        if (text.substr(0, lineText.size()) != lineText || suffix < 0) {
             ADD_FAILURE() << "roll " << i << ": " << text << " is not line " << line << " of table "
                           << table << " with a suffix";
             break;
