@@ -8,11 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/run_command.h"
 
 extern char** environ;
 
@@ -21,7 +22,9 @@ namespace {
 constexpr int Items = 100000;
 const char* const Seed = "12:34:56.78";
 
-// Runs a program with standard output to `output`; returns its exit status.
+// Runs a program with standard output to `output`; returns its exit status. For the timed
+// runs: spawned straight onto the output, where RunCommand's fork of this process and its
+// pipe for standard error would add milliseconds to the odds' few.
 int Run(const std::vector<std::string>& command, const char* output) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -38,9 +41,14 @@ int Run(const std::vector<std::string>& command, const char* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The seed's items in `format`, on the built tables.
+std::vector<std::string> ItemsCommand(const char* format) {
+    return {MAGICITEMS_BINARY, "--tables", MI_BUILT_TABLES_DIR, "--seed", Seed,
+            "--format", format, "items", std::to_string(Items)};
+}
+
 void BatchItems(benchmark::State& state, const char* format) {
-    std::vector<std::string> command = {MAGICITEMS_BINARY, "--tables", MI_BUILT_TABLES_DIR, "--seed", Seed,
-                                        "--format", format, "items", std::to_string(Items)};
+    std::vector<std::string> command = ItemsCommand(format);
     for (auto _ : state) {
         if (Run(command, "/dev/null") != 0) state.SkipWithError("magicitems failed");
     }
@@ -58,21 +66,14 @@ struct BareItem {
 };
 
 std::vector<BareItem> SameItems() {
-    std::string listing = "/tmp/magicitems-batch-bench.jsonl";
-    Run({MAGICITEMS_BINARY, "--tables", MI_BUILT_TABLES_DIR, "--seed", Seed, "--format", "json", "items",
-         std::to_string(Items)},
-        listing.c_str());
+    RunResult listing = RunCommand(ItemsCommand("json"));
     std::vector<BareItem> items;
-    std::FILE* file = std::fopen(listing.c_str(), "r");
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    while (file != nullptr && getline(&buffer, &size, file) > 0) {
-        nlohmann::json record = nlohmann::json::parse(buffer);
+    if (listing.status != 0) return items;
+    std::istringstream lines(listing.out);
+    for (std::string line; std::getline(lines, line);) {
+        nlohmann::json record = nlohmann::json::parse(line);
         items.push_back({record["path"], record["text"].get<std::string>() + "\n"});
     }
-    std::free(buffer);
-    if (file != nullptr) std::fclose(file);
-    std::remove(listing.c_str());
     return items;
 }
 
