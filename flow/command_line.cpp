@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flow/batch.h"
-#include "platform/table_search.h"
+#include "platform/platform.h"
 
 #ifndef MAGICITEMS_VERSION
 #error "MAGICITEMS_VERSION comes from project() in the top CMakeLists.txt"
@@ -115,7 +115,7 @@ int TakeTables(const char* folder) {
         std::fputs("magicitems: --tables needs a folder\n", stderr);
         return UsageError();
     }
-    AddTablesFolder(folder);
+    Platform.AddTablesFolder(folder);
     return GoOnToFullScreen;
 }
 

@@ -2,9 +2,12 @@
 #include "flow/command_line.h"
 #include "flow/program.h"
 #include "flow/session_log.h"
-#include "platform/platform.h"
+#include "platform/unix_platform.h"
 
 int main(int argc, char** argv) {
+    // No terminal is touched until the full screen starts; the command line, the log and
+    // the batch commands have the streams of this one.
+    StartBatchPlatform();
     int status = ReadCommandLine(argc, argv);
     if (status != GoOnToFullScreen) return status;
     if (!LogFileName.empty() && !StartSessionLog()) return 1;

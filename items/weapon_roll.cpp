@@ -22,6 +22,7 @@ Text ExtraordinaryPower;
 bool HasSpecialPurpose = false;
 Text SpecialPurpose;
 Text PurposePower;
+WeaponRollRecord WeaponRoll;
 
 const char* const AlignmentTableFile = "Table32.dat";
 const char* const LanguageTableFile = "Table33.dat";
@@ -32,7 +33,14 @@ const char* const PurposePowerTableFile = "Table37.dat";
 
 namespace {
 
-int D20() { return RandomBelow(20) + 1; }
+// RandomBelow(n), kept in the weapon's record.
+int Below(int n) {
+    int result = RandomBelow(n);
+    WeaponRoll.draws.push_back({n, result + 1});
+    return result;
+}
+
+int D20() { return Below(20) + 1; }
 
 // d20 lines of a table, `count` of them, none twice: a line already taken is rolled again.
 void RollDistinctLines(const char* table, int count, Text* lines) {
@@ -78,10 +86,15 @@ int BonusInText(const Text& text) {
 //      then a d20 line of purposes and a d20 line of purpose powers
 //   9. Ego and the bonus (no draw)
 void RollIntelligentWeapon() {
-    RollItemFromTable(RandomBelow(2) + 25);
+    WeaponRoll.draws.clear();
+    int table = Below(2) + 25;
+    WeaponRoll.tableChoice = {DrawTableSubRoll, 2, table - 24};
+    RollItemFromTable(table);
+    WeaponRoll.item = ItemRoll;
+    for (int i = 0; i < ItemRoll.drawCount; ++i) WeaponRoll.draws.push_back({ItemRoll.draws[i].die, ItemRoll.draws[i].roll});
     WeaponText = ItemText;
 
-    Intelligence = RandomBelow(6) + 1 + 11;
+    Intelligence = Below(6) + 1 + 11;
 
     Communication = Intelligence >= 14 ? CommunicatesBySpeech : CommunicatesByEmpathy;
     ReadsLanguages = Intelligence >= 16;
@@ -90,7 +103,7 @@ void RollIntelligentWeapon() {
 
     LanguageCount = 0;
     if (Communication == CommunicatesBySpeech) {
-        int d6 = RandomBelow(6) + 1;
+        int d6 = Below(6) + 1;
         LanguageCount = d6 <= 3 ? 0 : d6 <= 5 ? 1 : 2;
         RollDistinctLines(LanguageTableFile, LanguageCount, Languages);
     }
@@ -103,7 +116,7 @@ void RollIntelligentWeapon() {
     HasExtraordinaryPower = Intelligence >= 16;
     if (HasExtraordinaryPower) ExtraordinaryPower = ReadItemLine(ExtraordinaryPowerTableFile, D20());
 
-    HasSpecialPurpose = Intelligence == 17 || RandomBelow(10) + 1 == 10;
+    HasSpecialPurpose = Intelligence == 17 || Below(10) + 1 == 10;
     if (HasSpecialPurpose) {
         SpecialPurpose = ReadItemLine(PurposeTableFile, D20());
         PurposePower = ReadItemLine(PurposePowerTableFile, D20());

@@ -2,6 +2,9 @@
 // powers and its purpose, all from the one random source.
 #pragma once
 
+#include <vector>
+
+#include "items/item_roll.h"
 #include "screen/text.h"
 
 enum WeaponCommunication { CommunicatesByEmpathy, CommunicatesBySpeech };
@@ -32,6 +35,20 @@ extern const char* const AbilityTableFile;
 extern const char* const ExtraordinaryPowerTableFile;
 extern const char* const PurposeTableFile;
 extern const char* const PurposePowerTableFile;
+
+// The last weapon roll as it went, made by the roll itself: the d2 that chose table 25 or
+// 26, the weapon's own item roll from there on, and every draw of the weapon (those of
+// its item roll among them) in the order made.
+struct WeaponDraw {
+    int die;
+    int roll;  // 1 to die
+};
+struct WeaponRollRecord {
+    ItemDraw tableChoice;
+    ItemRollRecord item;
+    std::vector<WeaponDraw> draws;
+};
+extern WeaponRollRecord WeaponRoll;
 
 // Rolls one intelligent weapon into the values above.
 void RollIntelligentWeapon();

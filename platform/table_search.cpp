@@ -21,7 +21,6 @@
 namespace {
 
 std::vector<std::string> CommandLineFolders;
-std::string LastFound;
 
 // The note for a table found nowhere, made when the search fails and only written later,
 // perhaps from a signal handler, which must not build it.
@@ -119,25 +118,18 @@ std::vector<std::string> TableSearchFolders() {
 }
 
 std::string FindTableFile(const char* name) {
-    LastFound.clear();
-    if (std::strchr(name, '/') != nullptr) {
-        LastFound = name;
-        return LastFound;
-    }
+    if (std::strchr(name, '/') != nullptr) return name;
     std::vector<std::string> folders = TableSearchFolders();
     for (const std::string& folder : folders) {
         std::string path = NameInFolder(folder, name);
         if (!path.empty()) {
-            LastFound = path;
             MissingNoteLength = 0;
-            return LastFound;
+            return path;
         }
     }
     MakeMissingNote(name, folders);
-    return LastFound;
+    return "";
 }
-
-const char* LastTablePath() { return LastFound.c_str(); }
 
 void WriteMissingTableNote(int fd) {
     std::size_t length = static_cast<std::size_t>(MissingNoteLength);

@@ -4,10 +4,20 @@
 void StartWebPlatform() {
     TeachPageGlyphs();
     EnterTableFolder();
+    // No command line, batch commands or session log in a tab: the streams stay null.
     Platform = PlatformSeam{
-        WebPresent,     WebNextKey,           WebBreakPending,    WebDropKeys,
-        WebSleep,       WebTimeOfDay,         WebExit,            UnixOpenForReading,
-        UnixReadBytes,  WebCloseFile,         WebCreateForWriting, UnixWriteLine,
-        WebWritePrinter,
+        .Present = WebPresent,
+        .NextKey = WebNextKey,
+        .BreakPending = WebBreakPending,
+        .DropKeys = WebDropKeys,
+        .Sleep = WebSleep,
+        .TimeOfDay = WebTimeOfDay,
+        .Exit = WebExit,
+        .OpenForReading = UnixOpenForReading,
+        .ReadBytes = UnixReadBytes,
+        .CloseFile = WebCloseFile,
+        .CreateForWriting = WebCreateForWriting,
+        .WriteLine = UnixWriteLine,
+        .WritePrinter = WebWritePrinter,
     };
 }

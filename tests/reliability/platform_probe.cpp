@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/unix_platform.h"
 #include "platform/write_all.h"
 
 namespace {
