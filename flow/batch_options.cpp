@@ -62,10 +62,7 @@ constexpr BatchCommandWord BatchCommandWords[] = {
 
 int TakeSeed(const char* argument) {
     std::string why;
-    if (!ParseSeed(argument, &GivenSeed, &why)) {
-        return UsageMistake(std::string("--seed '") + argument + "': " + why);
-    }
-    SeedGiven = true;
+    if (!GiveSeed(argument, &why)) return UsageMistake(std::string("--seed '") + argument + "': " + why);
     return GoOnToFullScreen;
 }
 
