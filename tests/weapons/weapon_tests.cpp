@@ -133,8 +133,20 @@ TEST_F(WeaponTest, EveryDrawInItsOrderOverManySeeds) {
     for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
         ExpectedWeapon expected = Replay(seed * 2654435761u);
         RandomSeed = seed * 2654435761u;
+        RecordingDraws = true;
+        RecordedDrawCount = 0;
         RollIntelligentWeapon();
+        RecordingDraws = false;
         ASSERT_EQ(TextView(WeaponText), expected.weapon) << seed;
+        // The weapon's record holds every draw the random source made, and its item roll.
+        ASSERT_EQ(WeaponRoll.draws.size(), static_cast<std::size_t>(RecordedDrawCount)) << seed;
+        for (std::size_t i = 0; i < WeaponRoll.draws.size(); ++i) {
+            ASSERT_EQ(WeaponRoll.draws[i].die, RecordedDraws[i].range) << seed << " draw " << i;
+            ASSERT_EQ(WeaponRoll.draws[i].roll, RecordedDraws[i].result + 1) << seed << " draw " << i;
+        }
+        ASSERT_EQ(WeaponRoll.tableChoice.roll + 24, WeaponRoll.item.chosenTable) << seed;
+        ASSERT_EQ(WeaponRoll.item.drawCount, ItemRoll.drawCount) << seed;
+        ASSERT_EQ(TextView(WeaponRoll.item.fileName), TextView(TableFileName)) << seed;
         ASSERT_EQ(Intelligence, expected.intelligence) << seed;
         ASSERT_EQ(LanguageCount, static_cast<int>(expected.languages.size())) << seed;
         for (int i = 0; i < LanguageCount; ++i) ASSERT_EQ(TextView(Languages[i]), expected.languages[i]);
