@@ -31,16 +31,16 @@ bool TellOutputResult(StreamResult result) {
     if (result == StreamClosed) {
         OutputStop = ExitReaderGone;
     } else {
-        Platform.WriteStandardError(std::string("magicitems: cannot write the output: ") +
-                                    Platform.LastStreamError() + "\n");
+        Platform.Shell.WriteStandardError(std::string("magicitems: cannot write the output: ") +
+                                          Platform.Shell.LastStreamError() + "\n");
         OutputStop = ExitWriteFailed;
     }
     return false;
 }
 
 bool Emit(const std::string& bytes) {
-    return TellOutputResult(Platform.WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                static_cast<int>(bytes.size())));
+    return TellOutputResult(Platform.Shell.WriteStandardOutput(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size())));
 }
 
 // The session log hears of each roll before its output goes out, so that the log holds
@@ -123,6 +123,6 @@ int RunBatch() {
         case NoBatchCommand:
             break;
     }
-    if (OutputStop == 0) TellOutputResult(Platform.FlushStandardOutput());
+    if (OutputStop == 0) TellOutputResult(Platform.Shell.FlushStandardOutput());
     return OutputStop;
 }

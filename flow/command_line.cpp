@@ -115,7 +115,7 @@ int TakeTables(const char* folder) {
         std::fputs("magicitems: --tables needs a folder\n", stderr);
         return UsageError();
     }
-    Platform.AddTablesFolder(folder);
+    Platform.Shell.AddTablesFolder(folder);
     return GoOnToFullScreen;
 }
 

@@ -23,6 +23,17 @@ void BeforeValue(JsonLine& line) {
     if (line.afterValue) line.text += ',';
 }
 
+void Open(JsonLine& line, char bracket) {
+    BeforeValue(line);
+    line.text += bracket;
+    line.afterValue = false;
+}
+
+void Close(JsonLine& line, char bracket) {
+    line.text += bracket;
+    line.afterValue = true;
+}
+
 }  // namespace
 
 void StartRecord(JsonLine& line) {
@@ -36,27 +47,10 @@ void EndRecord(JsonLine& line) {
     line.text += '\n';
 }
 
-void StartObject(JsonLine& line) {
-    BeforeValue(line);
-    line.text += '{';
-    line.afterValue = false;
-}
-
-void EndObject(JsonLine& line) {
-    line.text += '}';
-    line.afterValue = true;
-}
-
-void StartArray(JsonLine& line) {
-    BeforeValue(line);
-    line.text += '[';
-    line.afterValue = false;
-}
-
-void EndArray(JsonLine& line) {
-    line.text += ']';
-    line.afterValue = true;
-}
+void StartObject(JsonLine& line) { Open(line, '{'); }
+void EndObject(JsonLine& line) { Close(line, '}'); }
+void StartArray(JsonLine& line) { Open(line, '['); }
+void EndArray(JsonLine& line) { Close(line, ']'); }
 
 void PutKey(JsonLine& line, std::string_view key) {
     BeforeValue(line);

@@ -43,6 +43,14 @@ void PutTextList(const Text* texts, int count) {
     EndArray(Record);
 }
 
+void PutNumberOrNull(bool present, int number) {
+    if (present) {
+        PutNumber(Record, number);
+    } else {
+        PutNull(Record);
+    }
+}
+
 void PutTextOrNull(bool present, const Text& text) {
     if (present) {
         PutCp437String(Record, TextView(text));
@@ -57,11 +65,7 @@ void PutItemFields(const ItemRollRecord& roll, const Text& text, const ItemDraw*
     PutKey(Record, "text");
     PutCp437String(Record, TextView(text));
     PutKey(Record, "d100");
-    if (tableChoice != nullptr) {
-        PutNumber(Record, tableChoice->roll);
-    } else {
-        PutNull(Record);
-    }
+    PutNumberOrNull(tableChoice != nullptr, tableChoice != nullptr ? tableChoice->roll : 0);
     PutKey(Record, "table");
     PutNumber(Record, roll.table);
     PutKey(Record, "chosen_table");
@@ -75,11 +79,7 @@ void PutItemFields(const ItemRollRecord& roll, const Text& text, const ItemDraw*
     PutKey(Record, "suffix");
     PutCp437String(Record, TextView(roll.suffix));
     PutKey(Record, "sent_on_from");
-    if (roll.sentOnFrom != 0) {
-        PutNumber(Record, roll.sentOnFrom);
-    } else {
-        PutNull(Record);
-    }
+    PutNumberOrNull(roll.sentOnFrom != 0, roll.sentOnFrom);
 }
 
 const std::string& EndWith(const RollDestination* destination) {

@@ -20,8 +20,8 @@ FileHandle LogFile = -1;
 // Each record is one line written at once, so a stop or a crash never leaves half of
 // one; a log that cannot be written stops the program as any failed write does.
 void Append(const std::string& line) {
-    CheckResult(Platform.AppendLine(LogFile, reinterpret_cast<const std::uint8_t*>(line.data()),
-                                    static_cast<int>(line.size())));
+    CheckResult(Platform.Shell.AppendLine(LogFile, reinterpret_cast<const std::uint8_t*>(line.data()),
+                                          static_cast<int>(line.size())));
 }
 
 RollDestination ToScreen() { return {"screen", ""}; }
@@ -38,7 +38,7 @@ RollDestination ItemDestination() {
 
 void LogSessionStart() {
     char date[32];
-    Platform.LocalDateAndTime(date);
+    Platform.Shell.LocalDateAndTime(date);
     Append(SessionLine(VersionText(), StartSeed, SeedGiven, date, BatchCommand == NoBatchCommand));
 }
 
@@ -64,16 +64,16 @@ void LogWeapon() {
 
 bool StartSessionLog() {
     int lastByte = -1;
-    if (Platform.OpenForAppending(LogFileName.c_str(), &LogFile, &lastByte) != 0) {
-        Platform.WriteStandardError("magicitems: cannot open the log " + LogFileName + ": " +
-                                    Platform.LastStreamError() + "\n");
+    if (Platform.Shell.OpenForAppending(LogFileName.c_str(), &LogFile, &lastByte) != 0) {
+        Platform.Shell.WriteStandardError("magicitems: cannot open the log " + LogFileName + ": " +
+                                          Platform.Shell.LastStreamError() + "\n");
         return false;
     }
     // A log whose last line was cut short by something else: the next record starts a
     // line of its own rather than glued to that one.
     if (lastByte >= 0 && lastByte != '\n') {
         static const std::uint8_t lineEnd[1] = {'\n'};
-        CheckResult(Platform.AppendLine(LogFile, lineEnd, 1));
+        CheckResult(Platform.Shell.AppendLine(LogFile, lineEnd, 1));
     }
     WatchSessionStart = LogSessionStart;
     WatchItemCount = LogItemCount;

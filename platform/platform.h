@@ -29,6 +29,35 @@ using FileHandle = int;
 
 enum StreamResult { StreamWritten, StreamClosed, StreamFailed };
 
+// What a program run from a shell has: standard output and standard error, files appended
+// to line by line, the date, and the table folders its command line names. The batch
+// commands, the session log and the command line's messages use it; a platform without a
+// shell (a browser tab) leaves it null.
+struct ShellSeam {
+    // Writes all the bytes to standard output, in one piece with the lines before them.
+    // StreamClosed when the reader has gone (a closed pipe), StreamFailed otherwise (a
+    // full disk), with LastStreamError().
+    StreamResult (*WriteStandardOutput)(const std::uint8_t* bytes, int size);
+    // Sends what WriteStandardOutput has gathered: standard output that is not a terminal
+    // is written in large pieces, and whole lines only.
+    StreamResult (*FlushStandardOutput)();
+    // Why the last write to standard output or to an appended file failed, in words.
+    const char* (*LastStreamError)();
+    // Writes to standard error, as well as it goes.
+    void (*WriteStandardError)(std::string_view text);
+    // Opens a file for appending, creating it when it is not there and never cutting it
+    // short; `lastByte` gets the file's last byte, or -1 when it is empty. 0 or a PC
+    // error number.
+    int (*OpenForAppending)(const char* name, FileHandle* handle, int* lastByte);
+    // Appends one whole line; on failure the file keeps only whole lines.
+    int (*AppendLine)(FileHandle handle, const std::uint8_t* bytes, int size);
+    // The local date and time now, as 2026-12-23T15:20:07+01:00.
+    void (*LocalDateAndTime)(char (&text)[32]);
+    // A table folder from the command line, looked in before any other and after those
+    // added before it.
+    void (*AddTablesFolder)(const char* folder);
+};
+
 struct PlatformSeam {
     // Show the screen buffer, the cursor and any bells rung since the last call. Called
     // before every blocking call and before the program ends.
@@ -61,32 +90,8 @@ struct PlatformSeam {
     // Hands one line to the printer.
     int (*WritePrinter)(const std::uint8_t* bytes, int size);
 
-    // The streams of a run from a shell, for the batch commands, the session log and the
-    // command line's messages. A platform without them (a browser tab) leaves them null.
-    //
-    // Writes all the bytes to standard output, in one piece with the lines before them.
-    // StreamClosed when the reader has gone (a closed pipe), StreamFailed otherwise (a
-    // full disk), with LastStreamError().
-    StreamResult (*WriteStandardOutput)(const std::uint8_t* bytes, int size);
-    // Sends what WriteStandardOutput has gathered: standard output that is not a terminal
-    // is written in large pieces, and whole lines only.
-    StreamResult (*FlushStandardOutput)();
-    // Why the last write to standard output or to an appended file failed, in words.
-    const char* (*LastStreamError)();
-    // Writes to standard error, as well as it goes.
-    void (*WriteStandardError)(std::string_view text);
-    // Opens a file for appending, creating it when it is not there and never cutting it
-    // short; `lastByte` gets the file's last byte, or -1 when it is empty. 0 or a PC
-    // error number.
-    int (*OpenForAppending)(const char* name, FileHandle* handle, int* lastByte);
-    // Appends one whole line; on failure the file keeps only whole lines.
-    int (*AppendLine)(FileHandle handle, const std::uint8_t* bytes, int size);
-    // The local date and time now, as 2026-12-23T15:20:07+01:00.
-    void (*LocalDateAndTime)(char (&text)[32]);
-
-    // The table search: a folder from the command line, looked in before any other, after
-    // those added before it.
-    void (*AddTablesFolder)(const char* folder);
+    // The shell's side: see ShellSeam. Null members where a platform has no shell.
+    ShellSeam Shell;
 };
 
 extern PlatformSeam Platform;

@@ -131,14 +131,7 @@ void StartBatchPlatform() {
         .CreateForWriting = UnixCreateForWriting,
         .WriteLine = UnixWriteLine,
         .WritePrinter = UnixWritePrinter,
-        .WriteStandardOutput = WriteStandardOutput,
-        .FlushStandardOutput = FlushStandardOutput,
-        .LastStreamError = LastStreamError,
-        .WriteStandardError = WriteStandardError,
-        .OpenForAppending = OpenForAppending,
-        .AppendLine = AppendLine,
-        .LocalDateAndTime = LocalDateAndTime,
-        .AddTablesFolder = AddTablesFolder,
+        .Shell = UnixShell(),
     };
 }
 
@@ -202,4 +195,17 @@ void LocalDateAndTime(char (&text)[32]) {
     strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
     // +0100 as ISO 8601 writes it in full: +01:00.
     std::snprintf(text, sizeof text, "%s%.3s:%.2s", stamp, zone, zone + 3);
+}
+
+ShellSeam UnixShell() {
+    return ShellSeam{
+        .WriteStandardOutput = WriteStandardOutput,
+        .FlushStandardOutput = FlushStandardOutput,
+        .LastStreamError = LastStreamError,
+        .WriteStandardError = WriteStandardError,
+        .OpenForAppending = OpenForAppending,
+        .AppendLine = AppendLine,
+        .LocalDateAndTime = LocalDateAndTime,
+        .AddTablesFolder = AddTablesFolder,
+    };
 }

@@ -186,14 +186,7 @@ bool StartUnixPlatform() {
         .CreateForWriting = UnixCreateForWriting,
         .WriteLine = UnixWriteLine,
         .WritePrinter = UnixWritePrinter,
-        .WriteStandardOutput = WriteStandardOutput,
-        .FlushStandardOutput = FlushStandardOutput,
-        .LastStreamError = LastStreamError,
-        .WriteStandardError = WriteStandardError,
-        .OpenForAppending = OpenForAppending,
-        .AppendLine = AppendLine,
-        .LocalDateAndTime = LocalDateAndTime,
-        .AddTablesFolder = AddTablesFolder,
+        .Shell = UnixShell(),
     };
     return true;
 }

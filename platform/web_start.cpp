@@ -4,7 +4,7 @@
 void StartWebPlatform() {
     TeachPageGlyphs();
     EnterTableFolder();
-    // No command line, batch commands or session log in a tab: the streams stay null.
+    // No command line, batch commands or session log in a tab: the shell's side stays null.
     Platform = PlatformSeam{
         .Present = WebPresent,
         .NextKey = WebNextKey,

@@ -5,7 +5,6 @@
 
 #include "items/generation_run.h"
 #include "platform/batch_streams.h"
-#include "platform/table_search.h"
 #include "platform/unix_files.h"
 #include "screen/screen.h"
 
@@ -99,14 +98,7 @@ void InstallFakePlatform() {
         .CreateForWriting = UnixCreateForWriting,
         .WriteLine = FakeWriteLine,
         .WritePrinter = FakeWritePrinter,
-        .WriteStandardOutput = WriteStandardOutput,
-        .FlushStandardOutput = FlushStandardOutput,
-        .LastStreamError = LastStreamError,
-        .WriteStandardError = WriteStandardError,
-        .OpenForAppending = OpenForAppending,
-        .AppendLine = AppendLine,
-        .LocalDateAndTime = LocalDateAndTime,
-        .AddTablesFolder = AddTablesFolder,
+        .Shell = UnixShell(),
     };
     ResetScreenState();
     ResetKeyboardState();
