@@ -102,3 +102,23 @@ void PutCp437String(JsonLine& line, std::string_view cp437) {
     AppendCp437AsUtf8(utf8, cp437);
     PutString(line, utf8);
 }
+
+void PutNumberField(JsonLine& line, std::string_view key, long long number) {
+    PutKey(line, key);
+    PutNumber(line, number);
+}
+
+void PutBoolField(JsonLine& line, std::string_view key, bool value) {
+    PutKey(line, key);
+    PutBool(line, value);
+}
+
+void PutStringField(JsonLine& line, std::string_view key, std::string_view utf8) {
+    PutKey(line, key);
+    PutString(line, utf8);
+}
+
+void PutCp437Field(JsonLine& line, std::string_view key, std::string_view cp437) {
+    PutKey(line, key);
+    PutCp437String(line, cp437);
+}

@@ -31,3 +31,9 @@ void PutNull(JsonLine& line);
 void PutString(JsonLine& line, std::string_view utf8);
 // Code page 437 bytes, written as the Unicode characters they show.
 void PutCp437String(JsonLine& line, std::string_view cp437);
+
+// A field and its value at once.
+void PutNumberField(JsonLine& line, std::string_view key, long long number);
+void PutBoolField(JsonLine& line, std::string_view key, bool value);
+void PutStringField(JsonLine& line, std::string_view key, std::string_view utf8);
+void PutCp437Field(JsonLine& line, std::string_view key, std::string_view cp437);

@@ -30,10 +30,8 @@ std::string SuffixWord(int d20) {
 
 void PutDraw(int die, int roll) {
     StartObject(Record);
-    PutKey(Record, "die");
-    PutNumber(Record, die);
-    PutKey(Record, "roll");
-    PutNumber(Record, roll);
+    PutNumberField(Record, "die", die);
+    PutNumberField(Record, "roll", roll);
     EndObject(Record);
 }
 
@@ -62,33 +60,24 @@ void PutTextOrNull(bool present, const Text& text) {
 // The fields every item record has, from "text" on, of `roll`: the batch item's and the
 // weapon's own item alike.
 void PutItemFields(const ItemRollRecord& roll, const Text& text, const ItemDraw* tableChoice) {
-    PutKey(Record, "text");
-    PutCp437String(Record, TextView(text));
+    PutCp437Field(Record, "text", TextView(text));
     PutKey(Record, "d100");
     PutNumberOrNull(tableChoice != nullptr, tableChoice != nullptr ? tableChoice->roll : 0);
-    PutKey(Record, "table");
-    PutNumber(Record, roll.table);
-    PutKey(Record, "chosen_table");
-    PutNumber(Record, roll.chosenTable);
-    PutKey(Record, "file");
-    PutCp437String(Record, TextView(roll.fileName));
-    PutKey(Record, "path");
-    PutString(Record, roll.path);
-    PutKey(Record, "line");
-    PutNumber(Record, roll.line);
-    PutKey(Record, "suffix");
-    PutCp437String(Record, TextView(roll.suffix));
+    PutNumberField(Record, "table", roll.table);
+    PutNumberField(Record, "chosen_table", roll.chosenTable);
+    PutCp437Field(Record, "file", TextView(roll.fileName));
+    PutStringField(Record, "path", roll.path);
+    PutNumberField(Record, "line", roll.line);
+    PutCp437Field(Record, "suffix", TextView(roll.suffix));
     PutKey(Record, "sent_on_from");
     PutNumberOrNull(roll.sentOnFrom != 0, roll.sentOnFrom);
 }
 
 const std::string& EndWith(const RollDestination* destination) {
     if (destination != nullptr) {
-        PutKey(Record, "to");
-        PutString(Record, destination->to);
+        PutStringField(Record, "to", destination->to);
         if (std::string_view(destination->to) == "file") {
-            PutKey(Record, "file_name");
-            PutCp437String(Record, destination->fileName);
+            PutCp437Field(Record, "file_name", destination->fileName);
         }
     }
     EndRecord(Record);
@@ -106,10 +95,8 @@ std::string Utf8Of(std::string_view cp437) {
 
 const std::string& ItemLine(int number, const RollDestination* destination) {
     StartRecord(Record);
-    PutKey(Record, "type");
-    PutString(Record, "item");
-    PutKey(Record, "number");
-    PutNumber(Record, number);
+    PutStringField(Record, "type", "item");
+    PutNumberField(Record, "number", number);
     PutItemFields(ItemRoll, ItemText, ItemDrawOf(DrawTableChoice));
     PutKey(Record, "draws");
     StartArray(Record);
@@ -140,30 +127,18 @@ std::string ItemTrace() {
 
 const std::string& WeaponLine(int number, const RollDestination* destination) {
     StartRecord(Record);
-    PutKey(Record, "type");
-    PutString(Record, "weapon");
-    PutKey(Record, "number");
-    PutNumber(Record, number);
-    PutKey(Record, "text");
-    PutCp437String(Record, TextView(WeaponText));
-    PutKey(Record, "bonus");
-    PutNumber(Record, WeaponBonus);
-    PutKey(Record, "intelligence");
-    PutNumber(Record, Intelligence);
-    PutKey(Record, "ego");
-    PutNumber(Record, Ego);
-    PutKey(Record, "personality");
-    PutNumber(Record, Intelligence + Ego);
-    PutKey(Record, "alignment");
-    PutCp437String(Record, TextView(Alignment));
-    PutKey(Record, "communication");
-    PutString(Record, Communication == CommunicatesBySpeech ? "speech" : "empathy");
-    PutKey(Record, "telepathy");
-    PutBool(Record, Telepathy);
-    PutKey(Record, "reads_languages");
-    PutBool(Record, ReadsLanguages);
-    PutKey(Record, "reads_magic");
-    PutBool(Record, ReadsMagic);
+    PutStringField(Record, "type", "weapon");
+    PutNumberField(Record, "number", number);
+    PutCp437Field(Record, "text", TextView(WeaponText));
+    PutNumberField(Record, "bonus", WeaponBonus);
+    PutNumberField(Record, "intelligence", Intelligence);
+    PutNumberField(Record, "ego", Ego);
+    PutNumberField(Record, "personality", Intelligence + Ego);
+    PutCp437Field(Record, "alignment", TextView(Alignment));
+    PutStringField(Record, "communication", Communication == CommunicatesBySpeech ? "speech" : "empathy");
+    PutBoolField(Record, "telepathy", Telepathy);
+    PutBoolField(Record, "reads_languages", ReadsLanguages);
+    PutBoolField(Record, "reads_magic", ReadsMagic);
     PutKey(Record, "languages");
     PutTextList(Languages, LanguageCount);
     PutKey(Record, "abilities");
@@ -212,12 +187,9 @@ std::string WeaponTrace() {
 
 const std::string& ItemCountLine(int count, const RollDestination* destination) {
     StartRecord(Record);
-    PutKey(Record, "type");
-    PutString(Record, "count");
-    PutKey(Record, "level");
-    PutNumber(Record, CountRoll.level);
-    PutKey(Record, "count");
-    PutNumber(Record, count);
+    PutStringField(Record, "type", "count");
+    PutNumberField(Record, "level", CountRoll.level);
+    PutNumberField(Record, "count", count);
     PutKey(Record, "d100s");
     StartArray(Record);
     for (int i = 0; i < CountRoll.rollCount; ++i) PutNumber(Record, CountRoll.rolls[i]);
@@ -239,17 +211,11 @@ std::string ItemCountTrace() {
 const std::string& SessionLine(std::string_view program, unsigned long seed, bool seedGiven,
                                std::string_view date, bool fullScreen) {
     StartRecord(Record);
-    PutKey(Record, "type");
-    PutString(Record, "session");
-    PutKey(Record, "program");
-    PutString(Record, program);
-    PutKey(Record, "seed");
-    PutNumber(Record, static_cast<long long>(seed));
-    PutKey(Record, "seed_given");
-    PutBool(Record, seedGiven);
-    PutKey(Record, "date");
-    PutString(Record, date);
-    PutKey(Record, "mode");
-    PutString(Record, fullScreen ? "full screen" : "batch");
+    PutStringField(Record, "type", "session");
+    PutStringField(Record, "program", program);
+    PutNumberField(Record, "seed", static_cast<long long>(seed));
+    PutBoolField(Record, "seed_given", seedGiven);
+    PutStringField(Record, "date", date);
+    PutStringField(Record, "mode", fullScreen ? "full screen" : "batch");
     return EndWith(nullptr);
 }
