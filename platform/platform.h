@@ -80,7 +80,8 @@ struct PlatformSeam {
     // OpenForReading opens a table file by its name, wherever the platform keeps its
     // tables, and puts the path it was found at in `foundAt` (when not null), e.g.
     // "./table7.dat" or "/usr/share/magicitems/Table28.dat"; one found nowhere is opened
-    // as named, to fail as it always has.
+    // as named, to fail as it always has. Where the folders cannot change under a run (the
+    // batch commands), a platform may search once per name and keep what it found.
     int (*OpenForReading)(const char* name, FileHandle* handle, std::string* foundAt);
     int (*ReadBytes)(FileHandle handle, std::uint8_t* buffer, int size, int* got);
     int (*CloseFile)(FileHandle handle);
