@@ -47,7 +47,7 @@ _magicitems_tables()
         esac
         $split && return
 
-        if [[ $cur == -?* ]]; then
+        if [[ $cur == -* ]]; then
             local options
             case $command in
                 "") options='--help --version' ;;

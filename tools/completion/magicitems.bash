@@ -76,7 +76,6 @@ _magicitems()
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W '--tables --seed --log --format --trace --kind
                 --table --help --version' -- "$cur"))
-            [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
             return
         fi
     fi
