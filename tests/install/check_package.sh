@@ -57,6 +57,11 @@ $lint"
 fi
 mended=$(grep -E '^I: [^ ]+ (hardening-|binary-has-unneeded-section|extra-license-file)' <<<"$lint" ||
     true)
+# With glibc's headers, clang++ fortifies memcpy and the like but not the printf family,
+# which lintian takes for no fortified functions at all.
+if "$cxx" --version | grep clang >/dev/null; then
+    mended=$(grep -v ' hardening-no-fortify-functions ' <<<"$mended" || true)
+fi
 [ -z "$mended" ] || fail "lintian says again what the package was mended for:
 $mended"
 # lintian has no tag for a missing stack protector.
