@@ -14,14 +14,16 @@ namespace {
 // batch run.
 JsonLine Record;
 
-std::string DieAndRoll(const ItemDraw& draw) {
+std::string DieAndRoll(int die, int roll) {
     // Appended, not "d" + std::to_string(...): that sets off GCC 12's false -Wrestrict at -O3.
     std::string text = "d";
-    text += std::to_string(draw.die);
+    text += std::to_string(die);
     text += ' ';
-    text += std::to_string(draw.roll);
+    text += std::to_string(roll);
     return text;
 }
+
+std::string DieAndRoll(const ItemDraw& draw) { return DieAndRoll(draw.die, draw.roll); }
 
 std::string SuffixWord(int d20) {
     std::string suffix(TextView(ChooseModifier(d20)));
@@ -179,7 +181,7 @@ std::string WeaponTrace() {
     bool first = true;
     for (const WeaponDraw& draw : WeaponRoll.draws) {
         trace += first ? " " : ", ";
-        trace += DieAndRoll({DrawLine, draw.die, draw.roll});
+        trace += DieAndRoll(draw.die, draw.roll);
         first = false;
     }
     return trace;
