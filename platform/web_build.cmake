@@ -31,6 +31,8 @@ set(web_page_sources
   ${CMAKE_CURRENT_LIST_DIR}/web_page.css
   ${CMAKE_CURRENT_LIST_DIR}/web_screen.js
   ${CMAKE_CURRENT_LIST_DIR}/web_keys.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_key_rules.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_type_field.js
   ${CMAKE_CURRENT_LIST_DIR}/web_sound.js
   ${CMAKE_CURRENT_LIST_DIR}/web_files.js
   ${CMAKE_CURRENT_LIST_DIR}/web_printer.js

@@ -30,6 +30,7 @@
 
   page.screen.build(document.getElementById("screen"));
   page.keys.install();
+  page.typeField.install();
   page.files.install();
   page.printer.install();
   page.end.install();
@@ -42,6 +43,7 @@
     ended: () => page.end.state(),
     downloads: () => page.files.downloads(),
     waitingForKey: () => page.keys.waiting(),
+    queuedKeys: () => page.keys.queued(),
     files: () => page.files.names(),
     removeFile: (name) => page.files.remove(name),
     printed: () => page.printer.text(),

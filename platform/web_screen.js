@@ -87,7 +87,7 @@
     const block = Blocks[character];
     cell.textContent = block ? "" : page.glyphs[character];
     cell.style.color = fg;
-    cell.style.background = block ? block(fg, bg) : bg;
+    cell.style.setProperty("--bg", block ? block(fg, bg) : bg);
     cell.className = attribute & 0x80 ? "c blink" : "c";
   }
 
