@@ -33,6 +33,7 @@ set(web_page_sources
   ${CMAKE_CURRENT_LIST_DIR}/web_keys.js
   ${CMAKE_CURRENT_LIST_DIR}/web_key_rules.js
   ${CMAKE_CURRENT_LIST_DIR}/web_type_field.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_spoken.js
   ${CMAKE_CURRENT_LIST_DIR}/web_sound.js
   ${CMAKE_CURRENT_LIST_DIR}/web_files.js
   ${CMAKE_CURRENT_LIST_DIR}/web_printer.js

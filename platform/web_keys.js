@@ -100,6 +100,7 @@
     },
     next() {
       if (queue.length > 0) return Promise.resolve(queue.shift());
+      page.spoken.settle();
       return new Promise((resolve) => { waiting = resolve; });
     },
     breakSeen() { return breakSeen; },

@@ -15,6 +15,7 @@
     page.end.reset();
     page.screen.reset();
     page.keys.reset();
+    page.spoken.reset();
     // The object handed in is the module itself, from the start.
     const module = {
       wasmBinary,
@@ -31,6 +32,7 @@
   page.screen.build(document.getElementById("screen"));
   page.keys.install();
   page.typeField.install();
+  page.spoken.install();
   page.files.install();
   page.printer.install();
   page.end.install();
@@ -47,6 +49,7 @@
     files: () => page.files.names(),
     removeFile: (name) => page.files.remove(name),
     printed: () => page.printer.text(),
+    spoken: () => page.spoken.lines(),
     printedBytes: () => page.printer.bytes(),
     beeps: () => page.sound.beeps || 0,
   };

@@ -18,15 +18,13 @@
     0xDE: (fg, bg) => `linear-gradient(to right, ${bg} 50%, ${fg} 50%)`,
   };
 
-  // The PC's blink, about four changes a second, by a timer that runs only while there
-  // is something to blink: an animation would cost the processor a frame at a time.
-  const BlinkMilliseconds = 267;
+  // The PC's blink, about four changes a second, is the style sheet's: a CSS animation
+  // runs without the page's script, so a screen that waits costs nothing while it blinks.
   const current = new Uint8Array(Cells * 2);
   const shown = new Uint8Array(Cells * 2);
   let shownValid = false;
   let cursor = { column: 1, row: 1, shape: ShapeHidden };
   let cells = [];
-  let blinkingCells = 0, blinkTimer = null, blinkOff = false;
   let element = null, cursorElement = null;
 
   function build(container) {
@@ -59,29 +57,8 @@
     placeCursor();
   }
 
-  function blinkWhileNeeded() {
-    const needed = cursor.shape !== ShapeHidden || blinkingCells > 0;
-    if (needed && blinkTimer === null) {
-      blinkTimer = setInterval(() => {
-        blinkOff = !blinkOff;
-        // The cursor on its own, and the whole screen only when a cell blinks: a class
-        // on the screen makes the browser look at all its cells again.
-        cursorElement.classList.toggle("off", blinkOff);
-        element.classList.toggle("blink-off", blinkOff && blinkingCells > 0);
-      }, BlinkMilliseconds);
-    } else if (!needed && blinkTimer !== null) {
-      clearInterval(blinkTimer);
-      blinkTimer = null;
-      blinkOff = false;
-      cursorElement.classList.remove("off");
-      element.classList.remove("blink-off");
-    }
-  }
-
   function paint(i) {
     const character = current[2 * i], attribute = current[2 * i + 1];
-    if (shownValid && shown[2 * i + 1] & 0x80) --blinkingCells;
-    if (attribute & 0x80) ++blinkingCells;
     const cell = cells[i];
     const fg = Palette[attribute & 15], bg = Palette[(attribute >> 4) & 7];
     const block = Blocks[character];
@@ -101,7 +78,7 @@
     const height = width * 2;
     // The BIOS shapes by scan lines of an eight-line cell: normal 6-7, typing 2 down.
     const top = cursor.shape === ShapeNormal ? 6 : 2;
-    cursorElement.className = blinkOff ? "off" : "";
+    cursorElement.className = "";
     cursorElement.style.left = `${(cursor.column - 1) * width}px`;
     cursorElement.style.top = `${(cursor.row - 1) * height + (top * height) / 8}px`;
     cursorElement.style.height = `${((8 - top) * height) / 8}px`;
@@ -123,7 +100,6 @@
       shownValid = true;
       cursor = { column, row, shape };
       placeCursor();
-      blinkWhileNeeded();
       page.keys.fieldOpen(shape === ShapeNormal);
       page.screen.presented = (page.screen.presented || 0) + 1;
       // When the first screen was on the glass, in ms from the page's start: a figure.
@@ -134,7 +110,6 @@
     reset() {
       current.fill(0);
       shownValid = false;
-      blinkingCells = 0;
       cursor = { column: 1, row: 1, shape: ShapeHidden };
     },
     // What the program's screen holds: 4000 bytes and the cursor.
