@@ -187,9 +187,11 @@ test("the browser keeps its own keys; the screen takes the program's while it ha
 test("blocks and the highlight join at every device pixel ratio from 1 to 3", async () => {
   const page = await openPage(chromium.browser);
   await settled(page);
-  for (const ratio of [1, 1.25, 1.5, 1.75, 2, 2.5, 3]) {
-    await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: ratio });
-    await page.waitForFunction((r) => window.devicePixelRatio === r, { timeout: TextWait }, ratio);
+  for (const [n, ratio] of [1, 1.25, 1.5, 1.75, 2, 2.5, 3].entries()) {
+    // A new width each time, as zoom gives, for the page to fit the screen again.
+    await page.setViewport({ width: 1280 - n, height: 800, deviceScaleFactor: ratio });
+    await page.waitForFunction((r) => document.getElementById("screen").dataset.fittedRatio === String(r),
+                               { timeout: TextWait }, ratio);
     await settled(page);
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     const shot = await page.screenshot({ encoding: "base64" });
@@ -294,4 +296,39 @@ test("a chosen table named as a second download is put in place of its table; ot
   assert.match(result.note, /left out: notes \(1\)\.txt, Table7\.bak/);
   fs.rmSync(folder, { recursive: true, force: true });
   await page.close();
+});
+
+test("a phone held upright shows the screen as wide as the phone, the keys below, the printer folded", async () => {
+  const cases = [
+    { width: 390, height: 844, folded: true },
+    { width: 320, height: 640, folded: true },
+    { width: 844, height: 390, folded: false },
+  ];
+  for (const c of cases) {
+    const page = await openPage(chromium.browser, { viewport: phone(c.width, c.height) });
+    await settled(page);
+    const layout = () => page.evaluate(() => {
+      const box = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width,
+                 height: r.height };
+      };
+      return { screen: box("screen"), keys: box("touch-keys"), paper: box("paper"),
+               pageWidth: document.documentElement.scrollWidth };
+    });
+    const seen = await layout();
+    assert.ok(seen.pageWidth <= c.width, `${c.width} x ${c.height}: the page is ${seen.pageWidth} px wide`);
+    assert.ok(seen.screen.right <= c.width && seen.screen.left >= 0, `${c.width} x ${c.height}: the screen is off the page, ${seen.screen.left} to ${seen.screen.right}`);
+    assert.ok(seen.keys.top >= seen.screen.bottom, `${c.width} x ${c.height}: keys over the screen`);
+    if (c.folded) {
+      assert.ok(seen.screen.width >= c.width - 2, `${c.width} x ${c.height}: the screen is ${seen.screen.width} px wide`);
+      assert.equal(seen.paper.height, 0, "the printer pane is not folded");
+      await page.tap("#fold");
+      assert.ok((await layout()).paper.height > 0, "the printer pane does not unfold");
+      assert.equal(await page.$eval("#fold", (b) => b.getAttribute("aria-expanded")), "true");
+    } else {
+      assert.ok(seen.paper.height > 0, `${c.width} x ${c.height}: no printer pane`);
+    }
+    await page.close();
+  }
 });
