@@ -3,56 +3,20 @@
 // and the one-file page, which opens from the disk without loading anything.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 
 import { pagePath, TextWait, launch, waitForText } from "./browser.mjs";
+import { serve } from "./loopback_server.mjs";
 
 const folder = path.dirname(pagePath);
-const Types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".webmanifest": "application/manifest+json", ".png": "image/png",
-                ".svg": "image/svg+xml" };
-
-// The build folder over http on 127.0.0.1, on a port of the system's choosing; every
-// request is noted with its status.
-function serve() {
-  const requests = [];
-  const sockets = new Set();
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname).slice(1);
-    const file = path.join(folder, name);
-    const found = name !== "" && !name.includes("..") && !name.includes("/") &&
-                  fs.existsSync(file) && fs.statSync(file).isFile();
-    requests.push({ name, status: found ? 200 : 404 });
-    if (!found) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": Types[path.extname(name)] || "application/octet-stream" });
-    response.end(fs.readFileSync(file));
-  });
-  server.on("connection", (socket) => {
-    sockets.add(socket);
-    socket.on("close", () => sockets.delete(socket));
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
-    requests,
-    url: `http://127.0.0.1:${server.address().port}/magicitems.html`,
-    stop: () => new Promise((done) => {
-      for (const socket of sockets) socket.destroy();
-      server.close(done);
-    }),
-  })));
-}
 
 let chromium;
 before(async () => { chromium = await launch(); });
 after(async () => { await chromium?.close(); });
 
 test("served over http it can be installed, and starts again with the server gone", async () => {
-  const server = await serve();
+  const server = await serve(folder);
   const page = await chromium.browser.newPage();
   try {
     await page.goto(server.url);
