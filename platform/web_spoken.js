@@ -10,7 +10,8 @@
   let lastRows = [];
   let lastHighlight = "";
 
-  const words = (text) => text.replace(/\s+/g, " ").trim();
+  // The banner's blocks and the frames' lines are pictures, not words.
+  const words = (text) => text.replace(/[\u2500-\u259F]/g, " ").replace(/\s+/g, " ").trim();
   const hasWords = (text) => /[\p{L}\p{N}]/u.test(text);
 
   // A run of cells on one coloured background that holds letters or digits: the menu's

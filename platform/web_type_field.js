@@ -58,7 +58,7 @@
       keepEmpty();
     },
     open(isOpen) {
-      input.hidden = !isOpen;
+      document.getElementById("type-keys").hidden = !isOpen;
       if (!isOpen && document.activeElement === input) {
         document.getElementById("screen").focus({ preventScroll: true });
       }

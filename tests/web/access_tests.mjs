@@ -83,6 +83,8 @@ test("the live log says the highlighted entry, three items, and the end", async 
   await waitForEnd(page);
   spoken = await textsUnder(page, "log");
   assert.match(spoken.at(-1), /stopped by Ctrl-Break \(exit status 255\)/);
+  const pictures = spoken.filter((line) => /[\u2500-\u259F]/.test(line));
+  assert.deepEqual(pictures, [], "blocks or frame lines read out as words");
   await page.close();
 });
 

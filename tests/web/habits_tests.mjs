@@ -55,7 +55,9 @@ for (const [width, height] of [[390, 844], [320, 568], [844, 390]]) {
 
 test("on a phone a file name is typed with the phone's keyboard", async () => {
   const page = await openPage(chromium.browser, { query: "?seed=5", viewport: phone(390, 844) });
-  assert.equal(await page.$eval("#type-field", (e) => e.hidden), true, "a text input with no field open");
+  const shown = () => page.$eval("#type-field", (e) => e.getBoundingClientRect().height > 0);
+  await settled(page);
+  assert.equal(await shown(), false, "a text input with no field open");
   await toNumberField(page);
   await tap(page, '#digit-keys button[data-code="49"]');
   await tap(page, '#touch-keys button[data-key="enter"]');
@@ -63,6 +65,8 @@ test("on a phone a file name is typed with the phone's keyboard", async () => {
   await tap(page, '#touch-keys button[data-key="down"]');
   await tap(page, '#touch-keys button[data-key="enter"]');
   await waitForText(page, "FileName : [        ]");
+  await settled(page);
+  assert.equal(await shown(), true, "no text input in the file name field");
   await tap(page, "#type-field");
   assert.equal(await page.evaluate(() => document.activeElement.id), "type-field");
   await page.keyboard.type("Lo7x");
