@@ -1,5 +1,6 @@
 // Keys from the keyboard, or from the touch buttons, as the PC's keyboard gives them: a
-// plain character, or an extended key (0x100 + scan code). Ctrl-C is Ctrl-Break.
+// plain character, or an extended key (0x100 + scan code). Which key presses go to the
+// program, and when, is web_key_rules.js's.
 (function (page) {
   "use strict";
   const Extended = 0x100, Break = -1;
@@ -107,7 +108,6 @@
     // True while the program waits for a key with none typed: it has shown all it will.
     waiting() { return waiting !== null && queue.length === 0; },
     queued() { return queue.length; },
-    running() { return listening; },
     // The PC code of one typed character, or null where code page 437 has none.
     characterCode(character) {
       const code = characterCodes.get(character);
