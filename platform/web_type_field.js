@@ -7,11 +7,16 @@
   "use strict";
   const Backspace = 8, Enter = 13;
   const Keep = " ";
-  let input = null;
+  let input = null, composing = false;
 
   function keepEmpty() {
     input.value = Keep;
     input.setSelectionRange(Keep.length, Keep.length);
+  }
+
+  function typeWhatIsLeft() {
+    if (input.value !== Keep) typeText(input.value.startsWith(Keep) ? input.value.slice(Keep.length) : input.value);
+    keepEmpty();
   }
 
   function typeText(text) {
@@ -22,6 +27,7 @@
   }
 
   function onBeforeInput(event) {
+    if (event.isComposing || event.inputType === "insertCompositionText") return;
     event.preventDefault();
     if (event.inputType === "insertText" || event.inputType === "insertReplacementText") {
       typeText(event.data || "");
@@ -48,11 +54,15 @@
       input = document.getElementById("type-field");
       input.addEventListener("beforeinput", onBeforeInput);
       input.addEventListener("keydown", onKeyDown);
-      // A composing keyboard may change the value without a beforeinput that can be
-      // refused: what it left is typed, and the input emptied again.
+      // A phone's keyboard may compose a word in the input, which cannot be refused on
+      // the way: what it leaves there when it is done is typed, and the input emptied.
+      input.addEventListener("compositionstart", () => { composing = true; });
+      input.addEventListener("compositionend", () => {
+        composing = false;
+        typeWhatIsLeft();
+      });
       input.addEventListener("input", () => {
-        if (input.value !== Keep) typeText(input.value.replace(Keep, ""));
-        keepEmpty();
+        if (!composing) typeWhatIsLeft();
       });
       input.addEventListener("focus", keepEmpty);
       keepEmpty();

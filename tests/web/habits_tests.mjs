@@ -72,9 +72,17 @@ test("on a phone a file name is typed with the phone's keyboard", async () => {
   await page.keyboard.type("Lo7x");
   await page.keyboard.press("Backspace");
   await waitForText(page, "FileName : [Lo7     ]");
+  // A keyboard that composes a word before it hands it over, as a phone's does.
+  const cdp = await page.createCDPSession();
+  await cdp.send("Input.imeSetComposition", { text: "a", selectionStart: 1, selectionEnd: 1 });
+  await cdp.send("Input.imeSetComposition", { text: "ab", selectionStart: 2, selectionEnd: 2 });
+  await cdp.send("Input.insertText", { text: "ab" });
+  await waitForText(page, "FileName : [Lo7ab   ]");
+  await settled(page);
+  assert.equal(await page.$eval("#type-field", (e) => e.value), " ", "the input keeps what was typed");
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => window.magicItems.downloads().length === 1, { timeout: TextWait });
-  assert.equal((await page.evaluate(() => window.magicItems.downloads()))[0].name, "Lo7.eld");
+  assert.equal((await page.evaluate(() => window.magicItems.downloads()))[0].name, "Lo7ab.eld");
   await page.close();
 });
 
