@@ -15,7 +15,8 @@
   }
 
   function typeWhatIsLeft() {
-    if (input.value !== Keep) typeText(input.value.startsWith(Keep) ? input.value.slice(Keep.length) : input.value);
+    const value = input.value;
+    if (value !== Keep) typeText(value.startsWith(Keep) ? value.slice(Keep.length) : value);
     keepEmpty();
   }
 

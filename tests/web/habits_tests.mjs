@@ -227,15 +227,17 @@ test("blocks and the highlight join at every device pixel ratio from 1 to 3", as
         return null;
       };
       const bad = [];
-      // The band one device pixel either side of the seam, away from the pair's ends.
-      const check = (i, j, colour, vertical) => {
+      // The device pixels either side of the seam between cells i and j, side by side or
+      // one above the other, along the seam but for two pixels at either end.
+      const check = (i, j, colour) => {
+        const sideBySide = j === i + 1;
         const a = cells[i].getBoundingClientRect(), b = cells[j].getBoundingClientRect();
-        const seam = Math.round((vertical ? b.left : b.top) * scale);
-        const from = Math.ceil((vertical ? a.top : a.left) * scale) + 2;
-        const to = Math.floor((vertical ? a.bottom : b.right) * scale) - 2;
+        const seam = Math.round((sideBySide ? b.left : b.top) * scale);
+        const from = Math.ceil((sideBySide ? a.top : a.left) * scale) + 2;
+        const to = Math.floor((sideBySide ? a.bottom : a.right) * scale) - 2;
         for (let along = from; along < to; ++along) {
-          for (let across = seam - 1; across <= seam; ++across) {
-            const x = vertical ? across : along, y = vertical ? along : across;
+          for (const across of [seam - 1, seam]) {
+            const x = sideBySide ? across : along, y = sideBySide ? along : across;
             const p = 4 * (y * image.width + x);
             const got = (pixels[p] << 16) | (pixels[p + 1] << 8) | pixels[p + 2];
             const off = Math.max(Math.abs((got >> 16) - (colour >> 16)),
@@ -252,24 +254,9 @@ test("blocks and the highlight join at every device pixel ratio from 1 to 3", as
       for (let i = 0; i < 2000; ++i) {
         const colour = solid(i);
         if (colour === null || colour === 0) continue;
-        if (i % 80 < 79 && solid(i + 1) === colour) { check(i, i + 1, colour, true); ++pairs; }
-        if (i < 1920 && solid(i + 80) === colour) {
-          // Down: the band is across the cells' width, so pair it as a horizontal seam.
-          const a = cells[i].getBoundingClientRect();
-          const seam = Math.round(cells[i + 80].getBoundingClientRect().top * scale);
-          for (let x = Math.ceil(a.left * scale) + 2; x < Math.floor(a.right * scale) - 2; ++x) {
-            for (const y of [seam - 1, seam]) {
-              const p = 4 * (y * image.width + x);
-              const got = (pixels[p] << 16) | (pixels[p + 1] << 8) | pixels[p + 2];
-              if (Math.abs((got >> 16) - (colour >> 16)) > 8 ||
-                  Math.abs(((got >> 8) & 255) - ((colour >> 8) & 255)) > 8 ||
-                  Math.abs((got & 255) - (colour & 255)) > 8) {
-                bad.push(`cells ${i} and ${i + 80}: #${got.toString(16).padStart(6, "0")} at ${x},${y}`);
-                x = Infinity;
-                break;
-              }
-            }
-          }
+        for (const j of [i % 80 < 79 ? i + 1 : -1, i < 1920 ? i + 80 : -1]) {
+          if (j < 0 || solid(j) !== colour) continue;
+          check(i, j, colour);
           ++pairs;
         }
       }
