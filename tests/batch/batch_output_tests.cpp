@@ -234,8 +234,9 @@ void ExpectCutToWholeLines(const std::string& wrapper, int status, const std::st
             ASSERT_FALSE(log.empty());
             EXPECT_EQ(log.back(), '\n');
             std::vector<json> records = JsonLines(log);
-            // The session record, then at least one for each item out.
-            EXPECT_GT(records.size(), Lines(out).size());
+            // The session record, then one for each item out, but perhaps the last: the
+            // log that fills up first stops the run after that item was made.
+            EXPECT_GE(records.size(), Lines(out).size());
         }
     }
 }
