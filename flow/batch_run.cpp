@@ -12,6 +12,7 @@
 #include "items/weapon_roll.h"
 #include "items/weapon_sheet.h"
 #include "platform/platform.h"
+#include "screen/run_error.h"
 #include "screen/screen.h"
 
 namespace {
@@ -28,6 +29,8 @@ int OutputStop = 0;
 // run leaves only whole lines behind.
 bool TellOutputResult(StreamResult result) {
     if (result == StreamWritten) return true;
+    // The limit stops the run as it stops the full screen's item list file.
+    if (result == StreamTooLarge) RunError(101);
     if (result == StreamClosed) {
         OutputStop = ExitReaderGone;
     } else {

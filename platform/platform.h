@@ -27,7 +27,9 @@ constexpr int KeyHangUp = -2;  // the terminal is gone
 // One open file or device, as the operating system numbers it.
 using FileHandle = int;
 
-enum StreamResult { StreamWritten, StreamClosed, StreamFailed };
+// How a write to standard output went. StreamTooLarge: past the file-size limit (ulimit
+// -f), which the full screen stops at with run-time error 101.
+enum StreamResult { StreamWritten, StreamClosed, StreamFailed, StreamTooLarge };
 
 // What a program run from a shell has: standard output and standard error, files appended
 // to line by line, the date, and the table folders its command line names. The batch

@@ -84,7 +84,7 @@ const char* const TablesFolderName = "tables";
 std::vector<std::pair<std::string, std::string>> HermeticEnvironment(const std::string& empty) {
     return {{"MAGICITEMS_TABLES", ""}, {"HOME", empty},        {"XDG_DATA_HOME", empty},
             {"XDG_DATA_DIRS", empty},  {"TERM", "xterm"},      {"LC_ALL", "C.UTF-8"},
-            {"LANG", "C.UTF-8"}};
+            {"LANG", "C.UTF-8"},       {"NO_COLOR", ""}};
 }
 
 bool RunInto(const std::vector<std::string>& command, const std::string& empty, std::string& out,
