@@ -83,6 +83,8 @@ std::string_view GlyphFor(std::uint8_t character, bool utf8) {
     return std::string_view(Glyphs.bytes[character], Glyphs.length[character]);
 }
 
+char32_t UnicodeFor(std::uint8_t character) { return Unicode[character]; }
+
 int Cp437FromUnicode(char32_t codePoint) {
     if (codePoint >= 0x20 && codePoint <= 0x7E) return static_cast<int>(codePoint);
     for (int c = 1; c < 256; ++c) {
