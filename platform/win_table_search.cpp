@@ -47,7 +47,10 @@ bool EndsInSeparator(const std::string& folder) {
 }
 
 std::string JoinPath(const std::string& folder, const char* name) {
-    return EndsInSeparator(folder) ? folder + name : folder + "\\" + name;
+    if (EndsInSeparator(folder)) return folder + name;
+    // A table in the current folder is "./table7.dat", a path Windows reads as well, so
+    // that the batch output names it with the same bytes as on Linux.
+    return folder + (folder == "." ? "/" : "\\") + name;
 }
 
 std::string Environment(const wchar_t* name) {
