@@ -21,13 +21,9 @@ add_custom_command(OUTPUT ${MI_WINE_PREFIX}/system.reg
 add_custom_target(wine_prefix DEPENDS ${MI_WINE_PREFIX}/system.reg)
 add_dependencies(item_tables wine_prefix)
 
-# The zip's layout: the programs at the top, the tables in `tables` beside them, which is
-# where the program looks last; the README, the licence and the manual pages as HTML.
+# The zip's layout: the programs at the top, the tables (tools/) in `tables` beside them,
+# the README, the licence and the manual pages as HTML.
 install(TARGETS magicitems magicitems-tables RUNTIME DESTINATION .)
-include(cmake/TableNames.cmake)
-foreach(name IN LISTS MI_TABLE_NAMES)
-  install(FILES ${PROJECT_BINARY_DIR}/tables/${name}.dat DESTINATION tables)
-endforeach()
 include(cmake/PackagingWindows.cmake)
 
 if(MAGICITEMS_TESTS)
