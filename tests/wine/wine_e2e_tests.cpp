@@ -175,6 +175,8 @@ TEST(WindowsConsole, ShowsWhatTheTerminalProgramShows) {
     ASSERT_TRUE(unixExit.exited && windowsExit.exited);
     EXPECT_EQ(unixExit.status, 0);
     EXPECT_EQ(windowsExit.status, 0);
+    EXPECT_TRUE(SameModes(p.windows.MasterTermios(), p.windows.InitialTermios()));
+    EXPECT_EQ(p.windows.CursorPosition(), p.unix.CursorPosition());
     EXPECT_SAME_SCREENS(p, "the farewell");
 }
 
@@ -203,9 +205,12 @@ TEST(WindowsConsole, EndsWithTheSameStatuses) {
         c.keys(p);
         ExitStatus unixExit = p.unix.WaitExit(Wait);
         ExitStatus windowsExit = p.windows.WaitExit(StartWait);
-        ASSERT_TRUE(unixExit.exited && windowsExit.exited);
+        ASSERT_TRUE(unixExit.exited && windowsExit.exited)
+            << "signals " << unixExit.signal << ", " << windowsExit.signal;
         EXPECT_EQ(unixExit.status, c.status);
         EXPECT_EQ(windowsExit.status, c.status);
+        // The console put back as it was found gives the terminal back as wine found it.
+        EXPECT_TRUE(SameModes(p.windows.MasterTermios(), p.windows.InitialTermios()));
         EXPECT_TRUE(p.windows.WaitForScreenContains(c.shown, Wait)) << p.windows.ScreenDump();
         // A missing table is named on standard error after the screen, with the folders
         // looked in, which are each platform's own: the screens are the same above it.
