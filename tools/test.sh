@@ -2,7 +2,8 @@
 # Builds everything and runs every test: the g++ build with its unit, end-to-end and
 # tool tests; unless --quick is given, also the clang build and its fuzz target for a short
 # while, the plain builds without presets, the tests once more under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the web build with its tests in headless Chromium.
+# and UndefinedBehaviorSanitizer, the Windows build with its tests under wine and its zip,
+# and the web build with its tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,6 +59,26 @@ cmake --build --preset release
 ctest --preset release
 
 if [ "$quick" = no ]; then
+    step "Windows build (mingw-w64), its tests under wine, the zip, and the program under wine against the terminal program"
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows
+    ctest --preset windows
+    (cd build/windows && rm -f magicitems-*-win64.zip && cpack -G ZIP >/dev/null)
+    # Unzipped anywhere and started from another folder, the program finds its tables.
+    unzipped=$(mktemp -d)
+    unzip -q build/windows/magicitems-*-win64.zip -d "$unzipped"
+    expected=$(MAGICITEMS_TABLES=build/release/tables ./build/release/magicitems --seed 12:34:56.78 items 20)
+    prefix="$PWD/build/windows/wine"
+    got=$(cd "$unzipped" && env -u MAGICITEMS_TABLES WINEPREFIX="$prefix" WINEDEBUG=-all \
+        /usr/lib/wine/wine64 magicitems-*-win64/magicitems.exe --seed 12:34:56.78 items 20)
+    rm -rf "$unzipped"
+    [ "$got" = "$expected" ] || { echo "the unzipped program gave other items"; exit 1; }
+    cmake --preset release -DMAGICITEMS_WINDOWS_BUILD=build/windows >/dev/null
+    cmake --build --preset release
+    ctest --preset release -R '^WindowsConsole\.'
+    # The release build as the other passes have it.
+    cmake --preset release -UMAGICITEMS_WINDOWS_BUILD >/dev/null
+
     step "web build (Emscripten) and the page in headless Chromium against the terminal program"
     # Debian's Emscripten runs its JavaScript optimizer on node with Debian's acorn.
     export NODE_PATH=/usr/share/nodejs
