@@ -180,6 +180,31 @@ TEST(WindowsConsole, ShowsWhatTheTerminalProgramShows) {
     EXPECT_SAME_SCREENS(p, "the farewell");
 }
 
+TEST(WindowsConsole, KeepsAtMostFifteenKeysWaiting) {
+    Pair p(true);
+    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(WaitForMenu(p.unix, Wait));
+    ASSERT_TRUE(WaitForMenu(p.windows, StartWait));
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForText(27, 12, "Please Select your Level:", Wait));
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForText(30, 14, "    for Level 1 PC", Wait));
+    // Twenty Downs while the four rolls are typed out: fifteen wait, the first of them ends
+    // the wait at the continue mark and moves the menu, as do the other fourteen; the
+    // highlight goes round the four entries to the last one (twenty would bring it back
+    // to the first).
+    std::string downs;
+    for (int i = 0; i < 20; ++i) downs += TypedDown;
+    p.Send(downs);
+    ASSERT_TRUE(p.WaitForHighlight(15)) << p.unix.ScreenDump() << "against\n" << p.windows.ScreenDump();
+    // Nothing more comes: the highlight stays.
+    p.unix.Pump(500);
+    p.windows.Pump(500);
+    EXPECT_EQ(HighlightedRow(p.unix), 15);
+    EXPECT_EQ(HighlightedRow(p.windows), 15);
+    EXPECT_SAME_SCREENS(p, "after the keys");
+}
+
 TEST(WindowsConsole, EndsWithTheSameStatuses) {
     struct Case {
         const char* what;
