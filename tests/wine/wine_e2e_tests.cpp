@@ -258,11 +258,14 @@ TEST(WindowsConsole, SavesTheSameFile) {
     ASSERT_TRUE(WaitForMenu(p.windows, StartWait));
     ASSERT_TRUE(p.Both([](TerminalSession& s) { return StartItemRun(s, "99", 2, TypingWait(33, 40)); }));
     ASSERT_TRUE(p.WaitForText(26, 15, "FileName : [        ]", TypingWait(21, 40)));
-    p.Send("Loot\r");
+    // A ninth letter does not fit the name: the speaker beeps.
+    p.Send("LootListX\r");
     ASSERT_TRUE(p.WaitForHighlight(13)) << p.windows.ScreenDump();
-    std::string unixList = ReadFile(p.unixFolder / "Loot.eld");
+    std::string unixList = ReadFile(p.unixFolder / "LootList.eld");
     EXPECT_EQ(Lines(unixList, "\r\n").size(), 99u);
-    EXPECT_EQ(ReadFile(p.windowsFolder / "Loot.eld"), unixList);
+    EXPECT_EQ(ReadFile(p.windowsFolder / "LootList.eld"), unixList);
+    EXPECT_EQ(p.unix.BellCount(), 1);
+    EXPECT_EQ(p.windows.BellCount(), 1);
 }
 
 TEST(WindowsConsole, BatchOutputHasTheSameBytes) {
