@@ -57,10 +57,16 @@ struct Pair {
         for (const fs::path& folder : {unixFolder, windowsFolder, programFolder}) RemoveFolder(folder);
     }
 
-    bool Start() {
-        return unix.Start({MAGICITEMS_BINARY, "--seed", Seed}, unixFolder.string(), Environment()) &&
+    // `printer`, when given, is a file of that name in each program's folder.
+    bool Start(const std::string& printer = "") {
+        auto unixEnvironment = Environment(), windowsEnvironment = Environment();
+        if (!printer.empty()) {
+            unixEnvironment.emplace_back("MAGICITEMS_PRINTER", (unixFolder / printer).string());
+            windowsEnvironment.emplace_back("MAGICITEMS_PRINTER", (windowsFolder / printer).string());
+        }
+        return unix.Start({MAGICITEMS_BINARY, "--seed", Seed}, unixFolder.string(), unixEnvironment) &&
                windows.Start({MI_WINE, (programFolder / "magicitems.exe").string(), "--seed", Seed},
-                             windowsFolder.string(), Environment());
+                             windowsFolder.string(), windowsEnvironment);
     }
     void Send(std::string_view keys) {
         unix.Send(keys);
@@ -220,6 +226,15 @@ TEST(WindowsConsole, EndsWithTheSameStatuses) {
              ASSERT_TRUE(p.Both([](TerminalSession& s) { return StartItemRun(s, "1", 1, TypingWait(33, 40)); }));
          },
          2, "Runtime error 002 at 0007:"},
+        {"no printer", true,
+         [](Pair& p) {
+             ASSERT_TRUE(p.Both([](TerminalSession& s) {
+                 return StartItemRun(s, "1", 3, TypingWait(33, 40)) &&
+                        s.WaitForScreenContains("Press enter when your printer is ready", TypingWait(38, 50));
+             }));
+             p.Send(TypedEnter);
+         },
+         152, "Runtime error 152"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,6 +281,25 @@ TEST(WindowsConsole, SavesTheSameFile) {
     EXPECT_EQ(ReadFile(p.windowsFolder / "LootList.eld"), unixList);
     EXPECT_EQ(p.unix.BellCount(), 1);
     EXPECT_EQ(p.windows.BellCount(), 1);
+}
+
+TEST(WindowsConsole, PrintsTheSameLinesAfterWhatThePrinterFileHeld) {
+    Pair p(true);
+    for (const fs::path& folder : {p.unixFolder, p.windowsFolder}) WriteFile(folder / "printer.txt", "earlier\r\n");
+    ASSERT_TRUE(p.Start("printer.txt"));
+    ASSERT_TRUE(WaitForMenu(p.unix, Wait));
+    ASSERT_TRUE(WaitForMenu(p.windows, StartWait));
+    ASSERT_TRUE(p.Both([](TerminalSession& s) { return StartItemRun(s, "5", 3, TypingWait(33, 40)); }));
+    ASSERT_TRUE(p.Both([](TerminalSession& s) {
+        return s.WaitForScreenContains("Press enter when your printer is ready", TypingWait(38, 50));
+    }));
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForHighlight(13)) << p.windows.ScreenDump();
+    std::string printed = ReadFile(p.unixFolder / "printer.txt");
+    EXPECT_EQ(printed.rfind("earlier\r\n", 0), 0u);
+    EXPECT_GT(Lines(printed, "\r\n").size(), 5u);
+    EXPECT_EQ(ReadFile(p.windowsFolder / "printer.txt"), printed);
+    EXPECT_SAME_SCREENS(p, "after printing");
 }
 
 TEST(WindowsConsole, BatchOutputHasTheSameBytes) {
