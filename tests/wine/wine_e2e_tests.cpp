@@ -94,6 +94,14 @@ CellInfo Plain(CellInfo cell) {
     return cell;
 }
 
+// The menu on screen, and the terminal in raw mode: wine's console takes the terminal
+// over only once the program waits for keys, and a key typed before that is turned into
+// a line by the terminal, its Enter into a line feed.
+bool WaitForMenuUnderWine(TerminalSession& s) {
+    return WaitForMenu(s, StartWait) &&
+           s.WaitUntil([&] { return (s.MasterTermios().c_lflag & ICANON) == 0; }, Wait);
+}
+
 // The cells that differ in their character or colours, the first few of them, as text.
 std::string Differences(const TerminalSession& a, const TerminalSession& b, int lastRow = 25) {
     std::string found;
@@ -124,14 +132,15 @@ TEST(WindowsConsole, ShowsWhatTheTerminalProgramShows) {
     Pair p(true);
     ASSERT_TRUE(p.Start()) << p.windows.LastError();
     ASSERT_TRUE(WaitForMenu(p.unix, Wait));
-    ASSERT_TRUE(WaitForMenu(p.windows, StartWait)) << p.windows.ScreenDump();
+    ASSERT_TRUE(WaitForMenuUnderWine(p.windows)) << p.windows.ScreenDump();
     // Not the cursor's visibility: wine's console shows the terminal's cursor after every
     // update, whatever the program asked for.
     EXPECT_SAME_SCREENS(p, "the title");
 
     // The level roll for level 6: Right, Right and Down from level 1 in the picker.
     p.Send(TypedEnter);
-    ASSERT_TRUE(p.WaitForText(27, 12, "Please Select your Level:", Wait));
+    ASSERT_TRUE(p.WaitForText(27, 12, "Please Select your Level:", Wait))
+        << p.unix.ScreenDump() << "against\n" << p.windows.ScreenDump();
     p.Send(TypedRight);
     p.Send(TypedRight);
     p.Send(TypedDown);
@@ -190,7 +199,7 @@ TEST(WindowsConsole, KeepsAtMostFifteenKeysWaiting) {
     Pair p(true);
     ASSERT_TRUE(p.Start());
     ASSERT_TRUE(WaitForMenu(p.unix, Wait));
-    ASSERT_TRUE(WaitForMenu(p.windows, StartWait));
+    ASSERT_TRUE(WaitForMenuUnderWine(p.windows));
     p.Send(TypedEnter);
     ASSERT_TRUE(p.WaitForText(27, 12, "Please Select your Level:", Wait));
     p.Send(TypedEnter);
@@ -241,7 +250,7 @@ TEST(WindowsConsole, EndsWithTheSameStatuses) {
         Pair p(c.withTables);
         ASSERT_TRUE(p.Start());
         ASSERT_TRUE(WaitForMenu(p.unix, Wait));
-        ASSERT_TRUE(WaitForMenu(p.windows, StartWait)) << p.windows.ScreenDump();
+        ASSERT_TRUE(WaitForMenuUnderWine(p.windows)) << p.windows.ScreenDump();
         c.keys(p);
         ExitStatus unixExit = p.unix.WaitExit(Wait);
         ExitStatus windowsExit = p.windows.WaitExit(StartWait);
@@ -270,7 +279,7 @@ TEST(WindowsConsole, SavesTheSameFile) {
     Pair p(true);
     ASSERT_TRUE(p.Start());
     ASSERT_TRUE(WaitForMenu(p.unix, Wait));
-    ASSERT_TRUE(WaitForMenu(p.windows, StartWait));
+    ASSERT_TRUE(WaitForMenuUnderWine(p.windows));
     ASSERT_TRUE(p.Both([](TerminalSession& s) { return StartItemRun(s, "99", 2, TypingWait(33, 40)); }));
     ASSERT_TRUE(p.WaitForText(26, 15, "FileName : [        ]", TypingWait(21, 40)));
     // A ninth letter does not fit the name: the speaker beeps.
@@ -288,7 +297,7 @@ TEST(WindowsConsole, PrintsTheSameLinesAfterWhatThePrinterFileHeld) {
     for (const fs::path& folder : {p.unixFolder, p.windowsFolder}) WriteFile(folder / "printer.txt", "earlier\r\n");
     ASSERT_TRUE(p.Start("printer.txt"));
     ASSERT_TRUE(WaitForMenu(p.unix, Wait));
-    ASSERT_TRUE(WaitForMenu(p.windows, StartWait));
+    ASSERT_TRUE(WaitForMenuUnderWine(p.windows));
     ASSERT_TRUE(p.Both([](TerminalSession& s) { return StartItemRun(s, "5", 3, TypingWait(33, 40)); }));
     ASSERT_TRUE(p.Both([](TerminalSession& s) {
         return s.WaitForScreenContains("Press enter when your printer is ready", TypingWait(38, 50));
