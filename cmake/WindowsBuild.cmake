@@ -3,10 +3,9 @@
 # wine, the tests run under wine, and the zip.
 
 # Standard streams and files opened by the C runtime in binary mode, as on Linux: the
-# table tool's listings and files have the same bytes on both.
-find_file(MI_BINMODE_OBJECT binmode.o PATHS ${CMAKE_FIND_ROOT_PATH}/lib NO_DEFAULT_PATH REQUIRED)
+# programs' listings, messages and files have the same bytes on both.
 foreach(program magicitems magicitems-tables)
-  target_link_libraries(${program} PRIVATE ${MI_BINMODE_OBJECT})
+  target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/platform/win_binary_streams.cpp)
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 endforeach()
 

@@ -329,4 +329,22 @@ TEST(WindowsConsole, BatchOutputHasTheSameBytes) {
     RemoveFolder(folder);
 }
 
+TEST(WindowsConsole, TheTableToolGivesTheSameBytes) {
+    fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-tool");
+    const std::vector<std::vector<std::string>> commands = {
+        {"decode", "table7.dat"}, {"odds"}, {"odds", "--format", "csv"}, {"check", "."}};
+    for (const std::vector<std::string>& command : commands) {
+        std::vector<std::string> unixCommand{MI_TABLES_TOOL}, windowsCommand{MI_WINE, MI_WINDOWS_TABLES_TOOL};
+        unixCommand.insert(unixCommand.end(), command.begin(), command.end());
+        windowsCommand.insert(windowsCommand.end(), command.begin(), command.end());
+        RunResult unixRun = RunCommand(unixCommand, folder.string(), "", Environment());
+        RunResult windowsRun = RunCommand(windowsCommand, folder.string(), "", Environment());
+        EXPECT_EQ(unixRun.status, 0) << command[0] << unixRun.err;
+        EXPECT_EQ(windowsRun.status, 0) << command[0] << windowsRun.err;
+        EXPECT_FALSE(unixRun.out.empty()) << command[0];
+        EXPECT_TRUE(windowsRun.out == unixRun.out) << command[0] << "\n" << windowsRun.out;
+    }
+    RemoveFolder(folder);
+}
+
 }  // namespace
