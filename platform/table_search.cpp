@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/readable_table.h"
 #include "platform/write_all.h"
 
 #ifndef MAGICITEMS_INSTALLED_TABLES
@@ -95,6 +96,13 @@ std::string NameInFolder(const std::string& folder, const char* name) {
     return found;
 }
 
+// A table kept as readable text in the folder, when the name asked for is a table file's:
+// in a folder holding both forms the readable one is read, for it is the one being edited.
+std::string ReadableFormInFolder(const std::string& folder, const char* name) {
+    std::string readable = ReadableTableName(name);
+    return readable.empty() ? "" : NameInFolder(folder, readable.c_str());
+}
+
 }  // namespace
 
 void AddTablesFolder(const char* folder) { CommandLineFolders.emplace_back(folder); }
@@ -126,7 +134,8 @@ std::string FindTableFile(const char* name) {
     }
     std::vector<std::string> folders = TableSearchFolders();
     for (const std::string& folder : folders) {
-        std::string path = NameInFolder(folder, name);
+        std::string path = ReadableFormInFolder(folder, name);
+        if (path.empty()) path = NameInFolder(folder, name);
         if (!path.empty()) {
             LastFound = path;
             MissingNoteLength = 0;

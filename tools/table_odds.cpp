@@ -226,7 +226,7 @@ int OddsCommand(const std::vector<std::string>& arguments) {
             return 1;
         }
         std::string why;
-        if (!ReadWholeFile(path, bytes, why)) {
+        if (!ReadStoredTable(path, bytes, why)) {
             std::cerr << "magicitems-tables: " << why << "\n";
             return 1;
         }
