@@ -368,6 +368,8 @@ std::string WhyNotATable(std::string_view stored) {
     for (std::size_t k = 0; k < layout.lines.size(); ++k) {
         const std::string& bytes = layout.lines[k].bytes;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
+            // A line feed alone is a table's line end gone wrong, which check explains.
+            if (bytes[i] == static_cast<char>(LineFeed)) continue;
             if (StorableCharacter(UnscrambleByte(static_cast<std::uint8_t>(bytes[i])))) continue;
             if (count++ == 0) {
                 line = static_cast<int>(k + 1);
