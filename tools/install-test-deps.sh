@@ -15,6 +15,9 @@ command -v pkg-config >/dev/null || need+=(pkg-config)
 command -v groff >/dev/null || need+=(groff-base)
 command -v mandoc >/dev/null || need+=(mandoc)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+command -v lintian >/dev/null || need+=(lintian)
+# The bash completion test loads the completions through bash-completion's helpers.
+[ -f /usr/share/bash-completion/bash_completion ] || need+=(bash-completion)
 # The web build and its browser tests.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 command -v emcc >/dev/null || need+=(emscripten)
