@@ -147,14 +147,16 @@ int Decode(const std::vector<std::string>& arguments) {
     std::string stored, why;
     bool cut = false;
     if (!ReadFileCapped(name, LargestStoredTable, stored, cut, why)) return Failure(why);
-    if (cut) why = "it is larger than any table the program can use (more than " +
-                   std::to_string(LargestStoredTable) + " bytes)";
-    else why = WhyNotATable(stored);
+    why = cut ? "it is larger than any table the program can use (more than " +
+                    std::to_string(LargestStoredTable) + " bytes)"
+              : WhyNotATable(stored);
     if (!why.empty()) {
-        if (!force) return Failure(shownName + " is not a table file: " + why + "; --force decodes it anyway");
-        std::cerr << "magicitems-tables: " << shownName << ": " << why
-                  << (cut ? "; only the first " + std::to_string(LargestStoredTable) + " bytes decoded" : "")
-                  << "\n";
+        if (!force) {
+            return Failure(shownName + " is not a table file: " + why + "; --force decodes it anyway");
+        }
+        std::string decoded =
+            cut ? "; only the first " + std::to_string(LargestStoredTable) + " bytes decoded" : "";
+        std::cerr << "magicitems-tables: " << shownName << ": " << why << decoded << "\n";
     }
     bool toTerminal = isatty(STDOUT_FILENO);
     std::string readable;

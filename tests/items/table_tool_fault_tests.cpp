@@ -71,6 +71,9 @@ TEST_F(TableToolFaultTest, DashIsAStandardStreamAndDoubleDashEndsTheOptions) {
     RunResult checked = Tool({"check", "--only", "--", "-mine"});
     EXPECT_EQ(checked.status, 1) << checked.err;  // 35 tables are missing from it
     EXPECT_TRUE(Contains(checked.out, "36 tables checked in -mine: 35 errors, 0 warnings")) << checked.out;
+    RunResult odds = Tool({"odds", "--", "-mine"}, Hermetic(MI_BUILT_TABLES_DIR));
+    EXPECT_EQ(odds.status, 0) << odds.err;
+    EXPECT_TRUE(Contains(odds.out, "  -mine/table7.dat\n")) << odds.out;
 }
 
 struct NotATableCase {
