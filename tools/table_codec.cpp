@@ -496,7 +496,10 @@ void CheckTableFile(const std::string& path, const std::string& shownAs, int tab
     std::string contents, why;
     bool cut = false;
     if (!ReadFileCapped(path, limit, contents, cut, why)) {
-        problems.push_back({shownAs, {0, true, why.substr(why.find(": ") + 2)}});
+        // The file is named already; what is left is what went wrong.
+        std::string wrong = why.substr(why.find(": ", why.find(path) + path.size()) + 2);
+        if (why.rfind("cannot open ", 0) == 0) wrong = "file cannot be opened: " + wrong;
+        problems.push_back({shownAs, {0, true, wrong}});
         return;
     }
     if (cut) {

@@ -26,11 +26,11 @@ namespace fs = std::filesystem;
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// Only the folders a test names, and the current one, are looked in.
+// Only the folders a test names and the current one are looked in, and the installation's.
 Environment Hermetic(const std::string& tablesFolders = "") {
     return {{"MAGICITEMS_TABLES", tablesFolders},
-            {"XDG_DATA_HOME", "/nonexistent/data-home"},
-            {"XDG_DATA_DIRS", "/nonexistent/data-dirs"},
+            {"XDG_DATA_HOME", (fs::current_path() / "no-data-home").string()},
+            {"XDG_DATA_DIRS", (fs::current_path() / "no-data-dirs").string()},
             {"LC_ALL", "C.UTF-8"},
             {"TERM", "dumb"}};
 }

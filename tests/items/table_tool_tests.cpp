@@ -293,15 +293,15 @@ TEST_F(TableCodecTest, CheckSaysWhenTheFolderCannotBeRead) {
 }
 
 // The real tool, run as a game master would run it: `arguments` are words split at spaces.
-// Only the test's own folder and the built tables are looked in.
+// Only the test's own folder is looked in, and the installation's, which no test moves.
 RunResult RunTool(const std::string& arguments, const std::string& stdinFile = "/dev/null") {
     std::vector<std::string> command = {MI_TABLES_TOOL};
     std::istringstream words(arguments);
     for (std::string word; words >> word;) command.push_back(word);
     return RunCommand(command, "", "",
                       {{"MAGICITEMS_TABLES", ""},
-                       {"XDG_DATA_HOME", "/nonexistent/data-home"},
-                       {"XDG_DATA_DIRS", "/nonexistent/data-dirs"},
+                       {"XDG_DATA_HOME", (fs::current_path() / "no-data-home").string()},
+                       {"XDG_DATA_DIRS", (fs::current_path() / "no-data-dirs").string()},
                        {"LC_ALL", "C.UTF-8"},
                        {"TERM", "dumb"}},
                       stdinFile);
