@@ -52,7 +52,8 @@ int ReadReadableTable(int handle, off_t size, ReadableTable& table) {
     ReadableTableReader reader;
     char chunk[4096];
     while (size > 0) {
-        ssize_t n = read(handle, chunk, sizeof chunk < static_cast<std::size_t>(size) ? sizeof chunk : static_cast<std::size_t>(size));
+        std::size_t wanted = std::min(sizeof chunk, static_cast<std::size_t>(size));
+        ssize_t n = read(handle, chunk, wanted);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return ErrorNumberForRead(errno);
         if (n == 0) break;
@@ -174,7 +175,8 @@ int UnixOpenForReading(const char* name, FileHandle* handle) {
 
 int UnixReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
     if (ReadableTable* table = ReadableFor(handle)) {
-        std::size_t n = std::min(table->stored.size() - table->next, static_cast<std::size_t>(size < 0 ? 0 : size));
+        std::size_t n = std::min(table->stored.size() - table->next,
+                                 static_cast<std::size_t>(size < 0 ? 0 : size));
         std::memcpy(buffer, table->stored.data() + table->next, n);
         table->next += n;
         *got = static_cast<int>(n);
