@@ -11,6 +11,12 @@ command -v pkg-config >/dev/null || need+=(pkg-config)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
+# The program reads its terminal's abilities through terminfo; the tests compile their own
+# terminal entries with tic.
+[ -f /usr/include/term.h ] || need+=(libncurses-dev)
+command -v tic >/dev/null || need+=(ncurses-bin)
+# The full-disk test mounts a small file system in a name space of its own.
+command -v unshare >/dev/null || need+=(util-linux)
 # The manual page checks and the package test.
 command -v groff >/dev/null || need+=(groff-base)
 command -v mandoc >/dev/null || need+=(mandoc)

@@ -304,12 +304,16 @@ int Check(const std::vector<std::string>& arguments) {
     int status = ExitUsage;
     if (!SplitOptions(arguments, {"--only"}, options, folders, status)) return status;
     if (folders.size() > 1) return UsageError("check takes one folder");
+    // A folder typed by hand that is not there is a misspelling, as odds has it.
+    std::error_code error;
+    if (!folders.empty() && !std::filesystem::is_directory(folders[0], error)) {
+        return UsageError("'" + folders[0] + "': no such folder");
+    }
     if (Has(options, "--only")) {
         if (folders.empty()) return UsageError("check --only needs a folder");
         return CheckFolder(folders[0]);
     }
     if (folders.empty()) return CheckSearchPath("");
-    std::error_code error;
     std::filesystem::directory_iterator readable(folders[0], error);
     if (error) return Failure("cannot read the folder " + folders[0]);
     AddTablesFolder(folders[0].c_str());

@@ -32,7 +32,8 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 
 got=$("$root/usr/bin/magicitems" --version) || fail "magicitems --version exits with $?"
-[ "$got" = "magicitems $version" ] || fail "magicitems --version says '$got'"
+# The version on the first line, the copyright and the licence after it.
+[ "${got%%$'\n'*}" = "magicitems $version" ] || fail "magicitems --version says '$got'"
 
 if check=$("$root/usr/bin/magicitems-tables" check --only "$root/usr/share/magicitems"); then
     grep -qx "36 tables checked in $root/usr/share/magicitems: no problems" <<<"$check" ||

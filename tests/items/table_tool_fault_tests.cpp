@@ -267,9 +267,14 @@ TEST_F(TableToolFaultTest, CheckOfAFolderLooksAtItOverTheSearchAsTheProgramWould
     EXPECT_EQ(only.status, 1);
     EXPECT_TRUE(Contains(only.out, "36 tables checked in mytables: 34 errors, 0 warnings")) << only.out;
 
-    RunResult nowhere = Tool({"check", "no-such-folder"}, Hermetic(MI_BUILT_TABLES_DIR));
-    EXPECT_EQ(nowhere.status, 1);
-    EXPECT_TRUE(Contains(nowhere.err, "cannot read the folder no-such-folder")) << nowhere.err;
+    for (const char* mode : {"", "--only"}) {
+        std::vector<std::string> arguments = {"check", "no-such-folder"};
+        if (*mode != '\0') arguments.insert(arguments.begin() + 1, mode);
+        RunResult nowhere = Tool(arguments, Hermetic(MI_BUILT_TABLES_DIR));
+        EXPECT_EQ(nowhere.status, 2) << mode;
+        EXPECT_TRUE(Contains(nowhere.err, "'no-such-folder': no such folder")) << nowhere.err;
+        EXPECT_EQ(nowhere.out, "");
+    }
 }
 
 TEST_F(TableToolFaultTest, HelpFitsEightyColumnsAndVersionNamesCopyrightAndLicence) {
