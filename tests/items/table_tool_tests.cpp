@@ -360,6 +360,21 @@ TEST_F(TableToolTest, RefusedEncodeWritesNothing) {
     EXPECT_EQ(ReadFile("table4.dat"), "keep me");
 }
 
+TEST_F(TableToolTest, EncodeNamesTheLineAndColumnOfACharacterCodePage437HasNot) {
+    WriteFile("bows.txt", "Arc elfique\nŁuk \xC5\x82ucznika\nArbalète € deux\n");
+    RunResult run = RunTool("encode -o table5.dat bows.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(fs::exists("table5.dat"));
+    EXPECT_NE(run.err.find("bows.txt:2: error: \"Ł\" (U+0141) at column 1 (1 more in this line) has no "
+                           "code page 437 form"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("bows.txt:3: error: \"€\" (U+20AC) at column 10 has no"), std::string::npos)
+        << run.err;
+    // As code page 437 the same bytes are characters of their own, and stored.
+    EXPECT_EQ(RunTool("encode --cp437 -o table5.dat bows.txt").status, 0);
+}
+
 TEST_F(TableToolTest, CheckReportsAndSetsItsStatus) {
     RunResult good = RunTool(std::string("check --only ") + MI_BUILT_TABLES_DIR);
     EXPECT_EQ(good.status, 0) << good.out << good.err;
