@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the g++ build with its unit, end-to-end and
-# tool tests; unless --quick is given, also the clang build and its fuzz target for a short
+# tool tests; unless --quick is given, also the clang build and its fuzz targets for a short
 # while, the plain builds without presets, the tests once more under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the Windows build with its tests under wine and its zip,
 # and the web build with its tests in headless Chromium.
@@ -26,13 +26,19 @@ quietly() {
 }
 
 if [ "$quick" = no ]; then
-    step "clang build (warnings as errors) and a short fuzz run of the key decoder"
+    step "clang build (warnings as errors) and short fuzz runs of the key decoder and the table codec"
     cmake --preset clang >/dev/null
     cmake --build --preset clang
     ctest --preset clang
     mkdir -p build/clang/fuzz-corpus
     ./build/clang/tests/fuzz/key_decoder_fuzz -max_total_time=20 -rss_limit_mb=1024 \
         build/clang/fuzz-corpus tests/fuzz/key_decoder_seeds 2>&1 | tail -n 3
+    # The table codec's round trip, check and the odds, as briefly, each from the same seeds.
+    for target in table_codec_fuzz check_table_fuzz table_odds_fuzz; do
+        mkdir -p "build/clang/fuzz-corpus-$target"
+        "./build/clang/tests/fuzz/$target" -max_total_time=20 -rss_limit_mb=1024 \
+            "build/clang/fuzz-corpus-$target" tests/fuzz/table_seeds 2>&1 | tail -n 1
+    done
 
     # The build a newcomer types, without the presets: it must build without a warning,
     # with the tests under g++, and under clang++ with none of the test packages found.
