@@ -1,6 +1,7 @@
-// The streams of a run from a shell on Unix: standard output and standard error, a file
-// appended to line by line, and the date. Below the seam only: the Unix layer puts these
-// on `Platform`, and nothing above it includes this.
+// The streams of a run from a shell: standard output and standard error, a file appended
+// to line by line, and the date, as the Unix layer (unix_batch.cpp) and the Windows layer
+// (win_batch.cpp) each make them. Below the seam only: each layer puts these on
+// `Platform`, and nothing above it includes this.
 #pragma once
 
 #include <cstdint>
@@ -30,4 +31,4 @@ int AppendLine(FileHandle handle, const std::uint8_t* bytes, int size);
 void LocalDateAndTime(char (&text)[32]);
 
 // All of the above, and the table search's folders from the command line, for the seam.
-ShellSeam UnixShell();
+ShellSeam ShellStreams();

@@ -162,7 +162,7 @@ void StartBatchPlatform() {
         .CreateForWriting = UnixCreateForWriting,
         .WriteLine = UnixWriteLine,
         .WritePrinter = UnixWritePrinter,
-        .Shell = UnixShell(),
+        .Shell = ShellStreams(),
     };
 }
 
@@ -228,7 +228,7 @@ void LocalDateAndTime(char (&text)[32]) {
     std::snprintf(text, sizeof text, "%s%.3s:%.2s", stamp, zone, zone + 3);
 }
 
-ShellSeam UnixShell() {
+ShellSeam ShellStreams() {
     return ShellSeam{
         .WriteStandardOutput = WriteStandardOutput,
         .FlushStandardOutput = FlushStandardOutput,

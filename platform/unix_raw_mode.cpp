@@ -194,7 +194,7 @@ bool StartUnixPlatform() {
         .CreateForWriting = UnixCreateForWriting,
         .WriteLine = UnixWriteLine,
         .WritePrinter = UnixWritePrinter,
-        .Shell = UnixShell(),
+        .Shell = ShellStreams(),
     };
     return true;
 }

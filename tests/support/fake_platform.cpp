@@ -98,7 +98,7 @@ void InstallFakePlatform() {
         .CreateForWriting = UnixCreateForWriting,
         .WriteLine = FakeWriteLine,
         .WritePrinter = FakeWritePrinter,
-        .Shell = UnixShell(),
+        .Shell = ShellStreams(),
     };
     ResetScreenState();
     ResetKeyboardState();
