@@ -30,5 +30,6 @@ int AppendLine(FileHandle handle, const std::uint8_t* bytes, int size);
 // The local date and time now, as 2026-12-23T15:20:07+01:00.
 void LocalDateAndTime(char (&text)[32]);
 
-// All of the above, and the table search's folders from the command line, for the seam.
+// All of the above, and the table search's folders from the command line, for the seam
+// (shell_streams.cpp).
 ShellSeam ShellStreams();

@@ -227,16 +227,3 @@ void LocalDateAndTime(char (&text)[32]) {
     // +0100 as ISO 8601 writes it in full: +01:00.
     std::snprintf(text, sizeof text, "%s%.3s:%.2s", stamp, zone, zone + 3);
 }
-
-ShellSeam ShellStreams() {
-    return ShellSeam{
-        .WriteStandardOutput = WriteStandardOutput,
-        .FlushStandardOutput = FlushStandardOutput,
-        .LastStreamError = LastStreamError,
-        .WriteStandardError = WriteStandardError,
-        .OpenForAppending = OpenForAppending,
-        .AppendLine = AppendLine,
-        .LocalDateAndTime = LocalDateAndTime,
-        .AddTablesFolder = AddTablesFolder,
-    };
-}

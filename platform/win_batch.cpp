@@ -235,16 +235,3 @@ void LocalDateAndTime(char (&text)[32]) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", now.wYear, now.wMonth,
                   now.wDay, now.wHour, now.wMinute, now.wSecond, sign, offset / 60, offset % 60);
 }
-
-ShellSeam ShellStreams() {
-    return ShellSeam{
-        .WriteStandardOutput = WriteStandardOutput,
-        .FlushStandardOutput = FlushStandardOutput,
-        .LastStreamError = LastStreamError,
-        .WriteStandardError = WriteStandardError,
-        .OpenForAppending = OpenForAppending,
-        .AppendLine = AppendLine,
-        .LocalDateAndTime = LocalDateAndTime,
-        .AddTablesFolder = AddTablesFolder,
-    };
-}
