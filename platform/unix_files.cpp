@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/open_readable_tables.h"
 #include "platform/readable_table.h"
 #include "platform/table_search.h"
 #include "platform/unix_terminal.h"
@@ -30,41 +30,17 @@ struct ReadLimit {
 };
 ReadLimit ReadLimits[8];
 
-// A table kept as readable text is read whole when it is opened, as the stored table it
-// stands for, and its reads are served from that.
-struct ReadableTable {
-    int handle = -1;
-    std::string stored;
-    std::size_t next = 0;
-};
-ReadableTable ReadableTables[8];
-
-ReadableTable* ReadableFor(int handle) {
-    for (ReadableTable& table : ReadableTables) {
-        if (table.handle == handle) return &table;
+// One read of a readable table being taken in when it is opened.
+int ReadTableBytes(FileHandle handle, char* buffer, int size, int* got) {
+    *got = 0;
+    for (;;) {
+        ssize_t n = read(handle, buffer, static_cast<std::size_t>(size));
+        if (n >= 0) {
+            *got = static_cast<int>(n);
+            return 0;
+        }
+        if (errno != EINTR) return ErrorNumberForRead(errno);
     }
-    return nullptr;
-}
-
-// Reads the readable table open on `handle`, no more than `size` bytes of it, into its
-// stored form. Returns 0 or the PC error number of the failed read.
-int ReadReadableTable(int handle, off_t size, ReadableTable& table) {
-    ReadableTableReader reader;
-    char chunk[4096];
-    while (size > 0) {
-        std::size_t wanted = std::min(sizeof chunk, static_cast<std::size_t>(size));
-        ssize_t n = read(handle, chunk, wanted);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ErrorNumberForRead(errno);
-        if (n == 0) break;
-        size -= n;
-        if (!FeedReadableTable(reader, std::string_view(chunk, static_cast<std::size_t>(n)))) break;
-    }
-    EndReadableTable(reader);
-    table.handle = handle;
-    table.stored = std::move(reader.stored);
-    table.next = 0;
-    return 0;
 }
 
 ReadLimit* LimitFor(int handle) {
@@ -166,8 +142,7 @@ int UnixOpenPath(const char* path, FileHandle* handle) {
     int error = OpenPlainFile(path, O_RDONLY, handle, &info);
     if (error != 0) return ErrorNumberForOpen(error);
     if (IsReadableTablePath(path)) {
-        ReadableTable* table = ReadableFor(-1);
-        int readError = table == nullptr ? 4 : ReadReadableTable(*handle, info.st_size, *table);
+        int readError = KeepReadableTable(*handle, info.st_size, ReadTableBytes);
         if (readError != 0) {
             close(*handle);
             return readError;
@@ -179,14 +154,7 @@ int UnixOpenPath(const char* path, FileHandle* handle) {
 }
 
 int UnixReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
-    if (ReadableTable* table = ReadableFor(handle)) {
-        std::size_t n = std::min(table->stored.size() - table->next,
-                                 static_cast<std::size_t>(size < 0 ? 0 : size));
-        std::memcpy(buffer, table->stored.data() + table->next, n);
-        table->next += n;
-        *got = static_cast<int>(n);
-        return 0;
-    }
+    if (ReadFromReadableTable(handle, buffer, size, got)) return 0;
     ReadLimit* limit = LimitFor(handle);
     if (limit != nullptr && limit->left < size) size = static_cast<int>(limit->left);
     *got = 0;
@@ -204,7 +172,7 @@ int UnixReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
 
 int UnixCloseFile(FileHandle handle) {
     if (ReadLimit* limit = LimitFor(handle)) *limit = ReadLimit{};
-    if (ReadableTable* table = ReadableFor(handle)) *table = ReadableTable{};
+    ForgetReadableTable(handle);
     if (close(handle) != 0 && errno != EINTR) return errno == EIO ? 160 : 6;
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/open_readable_tables.h"
+#include "platform/readable_table.h"
 #include "platform/table_search.h"
 #include "platform/win_console.h"
 
@@ -30,6 +32,17 @@ bool SameLetters(const char* a, const char* b, std::size_t length) {
         if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
     }
     return true;
+}
+
+// One read of a readable table being taken in when it is opened.
+int ReadTableBytes(FileHandle handle, char* buffer, int size, int* got) {
+    DWORD read = 0;
+    *got = 0;
+    if (!ReadFile(HandleOf(handle), buffer, static_cast<DWORD>(size), &read, nullptr)) {
+        return ErrorNumberForRead(GetLastError());
+    }
+    *got = static_cast<int>(read);
+    return 0;
 }
 
 }  // namespace
@@ -164,6 +177,14 @@ int WinOpenPath(const char* path, FileHandle* handle) {
         return 4;
     }
     OpenFiles[*handle].left = size.QuadPart;
+    if (IsReadableTablePath(path)) {
+        int readError = KeepReadableTable(*handle, size.QuadPart, ReadTableBytes);
+        if (readError != 0) {
+            OpenFiles[*handle] = OpenEntry{};
+            CloseHandle(file);
+            return readError;
+        }
+    }
     return 0;
 }
 
@@ -171,6 +192,7 @@ int WinReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
     *got = 0;
     HANDLE file = HandleOf(handle);
     if (file == INVALID_HANDLE_VALUE) return 6;
+    if (ReadFromReadableTable(handle, buffer, size, got)) return 0;
     long long left = OpenFiles[handle].left;
     if (left >= 0 && left < size) size = static_cast<int>(left);
     if (size <= 0) return 0;
@@ -187,6 +209,7 @@ int WinCloseFile(FileHandle handle) {
     HANDLE file = HandleOf(handle);
     if (file == INVALID_HANDLE_VALUE) return 6;
     OpenFiles[handle] = OpenEntry{};
+    ForgetReadableTable(handle);
     return CloseHandle(file) ? 0 : 160;
 }
 

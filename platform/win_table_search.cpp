@@ -1,8 +1,8 @@
 // Where the item table files are looked for on Windows: the folders given with --tables;
 // those in MAGICITEMS_TABLES, separated by semicolons as Windows writes lists; the current
 // folder; %LOCALAPPDATA%\magicitems; the `tables` folder beside the program. The first
-// folder that has the file wins; the file system itself matches names without regard to
-// case. Paths are kept as UTF-8 and handed to Windows as UTF-16.
+// folder that has the file wins, and in it a table kept as readable text (table7.txt)
+// before the table file; the file system itself matches names without regard to case. Paths are kept as UTF-8 and handed to Windows as UTF-16.
 #include <io.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/readable_table.h"
 #include "platform/table_search.h"
 #include "platform/win_files.h"
 
@@ -104,11 +105,17 @@ std::vector<std::string> TableSearchFolders() {
 std::string FindTableFile(const char* name) {
     if (HasFolderPart(name)) return name;
     std::vector<std::string> folders = TableSearchFolders();
+    // In a folder holding both forms of a table the readable one is read, for it is the
+    // one being edited; an earlier folder's stored form still comes first.
+    std::string readable = ReadableTableName(name);
     for (const std::string& folder : folders) {
-        std::string path = JoinPath(folder, name);
-        if (Exists(path)) {
-            MissingNoteLength = 0;
-            return path;
+        for (const std::string& file : {readable, std::string(name)}) {
+            if (file.empty()) continue;
+            std::string path = JoinPath(folder, file.c_str());
+            if (Exists(path)) {
+                MissingNoteLength = 0;
+                return path;
+            }
         }
     }
     MakeMissingNote(name, folders);

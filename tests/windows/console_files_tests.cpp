@@ -1,5 +1,6 @@
 // Files on Windows: the item list and the tables as plain files only, device names
-// refused, whole lines, the PC's error numbers, and the table search path.
+// refused, whole lines, the PC's error numbers, the table search path and tables kept as
+// readable text.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/table_scramble.h"
 #include "platform/table_search.h"
 #include "platform/win_console.h"
 #include "platform/win_files.h"
@@ -178,6 +180,54 @@ TEST_F(ConsoleFiles, AMissingTableIsError2AndAFolderUnderItsNameError5) {
     EXPECT_EQ(foundAt, "table30.dat");  // found nowhere: opened as named
     fs::create_directory("table30.dat");
     EXPECT_EQ(WinOpenForReading("table30.dat", &handle, nullptr), 5);
+}
+
+std::string StoredLine(const std::string& cp437) {
+    std::string stored;
+    for (char c : cp437) stored += static_cast<char>(ScrambleByte(static_cast<std::uint8_t>(c)));
+    return stored + "\r\n";
+}
+
+TEST_F(ConsoleFiles, AReadableTableIsReadAsTheTableFileItStandsFor) {
+    fs::create_directory("earlier");
+    WriteAll("table7.dat", "the table file");
+    // A byte order mark, a CR LF and an LF line end, and a name in another letter case.
+    WriteAll("Table7.TXT", "\xEF\xBB\xBF" "Épée de Zürich\r\nRing\n");
+    WriteAll("table8.dat", "here");
+    WriteAll("table8.txt", "Dague\n");
+    WriteAll("earlier\\table8.dat", "earlier");
+    SetVariable("MAGICITEMS_TABLES", "earlier");
+
+    struct Case {
+        const char* name;
+        const char* foundAt;
+        std::string bytes;
+    };
+    // É, é and ü are 0x90, 0x82 and 0x81 in code page 437.
+    const Case cases[] = {
+        {"table7.dat", "./table7.txt", StoredLine("\x90p\x82" "e de Z\x81rich") + StoredLine("Ring")},
+        {"table8.dat", "earlier\\table8.dat", "earlier"},
+    };
+    // Opened more often than tables can be open at once, so that one not let go of on
+    // closing would show.
+    for (int round = 0; round < 10; ++round) {
+        for (const Case& c : cases) {
+            FileHandle handle = -1;
+            std::string foundAt;
+            ASSERT_EQ(WinOpenForReading(c.name, &handle, &foundAt), 0) << c.name << " round " << round;
+            EXPECT_EQ(foundAt, c.foundAt);
+            // In small reads, as the program reads a table, to its end.
+            std::string bytes;
+            std::uint8_t buffer[5];
+            int got = 0;
+            do {
+                ASSERT_EQ(WinReadBytes(handle, buffer, sizeof buffer, &got), 0);
+                bytes.append(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(got));
+            } while (got > 0);
+            EXPECT_EQ(bytes, c.bytes) << c.name;
+            EXPECT_EQ(WinCloseFile(handle), 0);
+        }
+    }
 }
 
 }  // namespace
