@@ -329,6 +329,34 @@ TEST(WindowsConsole, BatchOutputHasTheSameBytes) {
     RemoveFolder(folder);
 }
 
+// Tables kept as readable text beside their table files, one named in another letter
+// case than the program asks for it, with an accent in every line: both programs read
+// the readable forms and give the same bytes.
+TEST(WindowsConsole, ReadsATableKeptAsTextAsTheTerminalProgramDoes) {
+    fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-readable");
+    for (const char* table : {"table1", "Table28"}) {
+        RunResult decode = RunCommand({MI_TABLES_TOOL, "decode", std::string(table) + ".dat"}, folder.string(), "",
+                                      Environment());
+        ASSERT_EQ(decode.status, 0) << decode.err;
+        std::string readable;
+        for (const std::string& line : Lines(decode.out)) readable += line + " épée\n";
+        std::string name = std::string(table) + ".txt";
+        name[0] = 't';
+        WriteFile(folder / name, readable);
+    }
+    std::vector<std::string> command{"--seed", Seed, "items", "200"};
+    std::vector<std::string> unixCommand{MAGICITEMS_BINARY}, windowsCommand{MI_WINE, MI_WINDOWS_PROGRAM};
+    unixCommand.insert(unixCommand.end(), command.begin(), command.end());
+    windowsCommand.insert(windowsCommand.end(), command.begin(), command.end());
+    RunResult unixRun = RunCommand(unixCommand, folder.string(), "", Environment());
+    RunResult windowsRun = RunCommand(windowsCommand, folder.string(), "", Environment());
+    EXPECT_EQ(unixRun.status, 0) << unixRun.err;
+    EXPECT_EQ(windowsRun.status, 0) << windowsRun.err;
+    EXPECT_NE(unixRun.out.find(" épée"), std::string::npos) << unixRun.out;
+    EXPECT_TRUE(windowsRun.out == unixRun.out) << windowsRun.out;
+    RemoveFolder(folder);
+}
+
 TEST(WindowsConsole, TheTableToolGivesTheSameBytes) {
     fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-tool");
     const std::vector<std::vector<std::string>> commands = {
