@@ -148,3 +148,12 @@ void WriteMissingTableNote(int fd) {
 }
 
 const char* InstalledTablesFolder() { return MAGICITEMS_INSTALLED_TABLES; }
+
+std::string FindOptionalTableFile(const char* name) {
+    if (std::strchr(name, '/') != nullptr) return name;
+    for (const std::string& folder : TableSearchFolders()) {
+        std::string path = NameInFolder(folder, name);
+        if (!path.empty()) return path;
+    }
+    return "";
+}

@@ -37,3 +37,7 @@ void WriteMissingTableNote(int fd);
 
 // The installation's own table folder, compiled in.
 const char* InstalledTablesFolder();
+
+// As FindTableFile, for a file a run can do without (the catalogue of table kinds and
+// names): neither LastTablePath nor the note for a missing table is touched.
+std::string FindOptionalTableFile(const char* name);
