@@ -2,8 +2,11 @@
 #include <string>
 
 #include "flow/batch.h"
+#include "flow/batch_kinds.h"
+#include "flow/batch_markdown.h"
 #include "flow/level_roll.h"
 #include "flow/program_state.h"
+#include "flow/record_table_words.h"
 #include "flow/roll_record.h"
 #include "flow/seed.h"
 #include "items/generation_run.h"
@@ -46,10 +49,11 @@ bool Emit(const std::string& bytes) {
 
 bool EmitItem(int number) {
     ItemNumber = number;
-    RecordedDrawCount = 0;
-    RollItem();
+    RollWantedItem();
     if (BatchFormat == BatchJson) {
-        if (!Emit(ItemLine(number, 0, BatchTablePath()))) return false;
+        if (!Emit(WithTableWords(ItemLine(number, 0, BatchTablePath())))) return false;
+    } else if (BatchFormat == BatchMarkdown) {
+        if (!Emit(ItemMarkdown(number))) return false;
     } else {
         std::string bytes = Utf8Of(TextView(ItemText)) + "\n";
         if (TraceWanted) bytes += ItemTrace(0) + "\n";
@@ -66,7 +70,11 @@ bool EmitWeapon(int number) {
     BuildWeaponSheet(number);
     std::string bytes;
     if (BatchFormat == BatchJson) {
-        bytes = JsonLine(WeaponRecord(number, 0));
+        RollJson record = WeaponRecord(number, 0);
+        AddTableWords(record);
+        bytes = JsonLine(record);
+    } else if (BatchFormat == BatchMarkdown) {
+        bytes = WeaponMarkdown(number);
     } else {
         if (number > 1) bytes = "\n";
         for (int i = 0; i < SheetLineCount; ++i) {
@@ -90,6 +98,8 @@ bool EmitItemCount(int level, int* count) {
     std::string bytes;
     if (BatchFormat == BatchJson) {
         bytes = JsonLine(ItemCountRecord(level, *count, 0));
+    } else if (BatchFormat == BatchMarkdown) {
+        bytes = ItemCountMarkdown(level, *count, BatchCommand == BatchHoard);
     } else {
         bytes = std::to_string(*count) + "\n";
         if (TraceWanted) bytes += ItemCountTrace(level, 0) + "\n";

@@ -8,6 +8,7 @@
 
 std::vector<CatalogueEntry> Catalogue;
 std::string CataloguePath;
+int CatalogueReads = 0;
 
 namespace {
 
@@ -79,6 +80,7 @@ bool ParseCatalogue(std::string_view text, std::vector<CatalogueEntry>& entries,
 
 bool ReadCatalogue(std::string& why) {
     Catalogue.clear();
+    ++CatalogueReads;
     CataloguePath = FindOptionalTableFile(CatalogueFileName);
     if (CataloguePath.empty()) return true;
     std::ifstream file(CataloguePath, std::ios::binary);

@@ -19,6 +19,9 @@ struct CatalogueEntry {
 // no folder has one).
 extern std::vector<CatalogueEntry> Catalogue;
 extern std::string CataloguePath;
+// How many times the catalogue has been read, so that what is made from it can tell
+// when it is out of date.
+extern int CatalogueReads;
 
 // Reads the catalogue of the first folder of the search that has one. False, with the
 // reason in `why`, when one is found but cannot be read or holds a line that is not a
