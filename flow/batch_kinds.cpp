@@ -69,7 +69,8 @@ int CheckItemChoice(BatchCommandKind command) {
     }
     if (TableChosenByOption != 0 && command != BatchItems) return ChoiceMistake("--table is for the command items");
     if (TableChosenByOption != 0 && !KindsChosen.empty()) return ChoiceMistake("--kind and --table do not go together");
-    if (KindsChosen.empty() && BatchFormat != BatchJson) return GoOnToFullScreen;
+    // The JSON records and the session log name each item's table.
+    if (KindsChosen.empty() && BatchFormat != BatchJson && LogFileName.empty()) return GoOnToFullScreen;
 
     std::string why;
     if (!ReadCatalogue(why)) {

@@ -38,9 +38,10 @@ std::string WithTableWords(const std::string& recordLine) {
     return line;
 }
 
-void AddTableWords(RollJson& weaponRecord) {
+void AddTableWords(RollJson& weaponRecord) { AddItemTableWords(weaponRecord["item"]); }
+
+void AddItemTableWords(RollJson& item) {
     const CatalogueEntry* entry = CatalogueEntryOf(TableReadFrom());
-    RollJson& item = weaponRecord["item"];
     item["kind"] = entry != nullptr ? RollJson(entry->kind) : RollJson(nullptr);
     item["table_name"] = entry != nullptr ? RollJson(entry->name) : RollJson(nullptr);
 }

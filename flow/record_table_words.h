@@ -10,5 +10,7 @@
 // brace; null for a table the catalogue does not name. The catalogue is the one read
 // last (see CheckItemChoice).
 std::string WithTableWords(const std::string& recordLine);
-// The same two fields added to a weapon record's own item.
+// The same two fields added to an item's record object (as the session log keeps it),
+// and to a weapon record's own item.
+void AddItemTableWords(RollJson& itemRecord);
 void AddTableWords(RollJson& weaponRecord);

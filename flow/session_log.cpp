@@ -5,6 +5,7 @@
 
 #include "flow/batch.h"
 #include "flow/command_line.h"
+#include "flow/record_table_words.h"
 #include "flow/roll_record.h"
 #include "flow/seed.h"
 #include "items/generation_run.h"
@@ -66,12 +67,14 @@ void LogItemCount(int level, int count) {
 void LogItem() {
     RollJson record =
         ItemRecord(ItemNumber, 0, BatchCommand != NoBatchCommand ? BatchTablePath() : LastTablePath());
+    AddItemTableWords(record);
     AddDestination(record);
     Append(record);
 }
 
 void LogWeapon() {
     RollJson record = WeaponRecord(ItemNumber, 0);
+    AddTableWords(record);
     AddDestination(record);
     Append(record);
 }
