@@ -22,6 +22,10 @@ command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
 [ -x /usr/bin/chromium ] || need+=(chromium)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+# The exports read back: CSV by libcsv, Markdown by cmark and pandoc.
+[ -f /usr/include/csv.h ] || need+=(libcsv-dev)
+command -v cmark >/dev/null || need+=(cmark)
+command -v pandoc >/dev/null || need+=(pandoc)
 # libFuzzer and the sanitizers' runtime for clang.
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need+=(libclang-rt-dev)
