@@ -101,9 +101,11 @@ void RollWantedItem() {
         RollItemFromTable(TableChosenByOption);
         return;
     }
-    // Every table a kind takes in is one the roll reaches, so this ends.
+    // Every table a kind takes in is one the roll reaches, so this ends. An item passed
+    // over is never read: its table is known before its line is.
     do {
         RecordedDrawCount = 0;
-        RollItem();
+        RollItemWithoutReading();
     } while (!KindsChosen.empty() && !TableWanted[TableReadFrom()]);
+    ReadRolledItem();
 }

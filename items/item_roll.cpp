@@ -54,13 +54,9 @@ Text ChooseModifier(int roll) {
     return MakeText(" +5");
 }
 
-void RollItem() {
-    TableRoll = RollD100();
-    TableNumber = ChooseTable(TableRoll);
-    RollItemFromTable(TableNumber);
-}
+namespace {
 
-void RollItemFromTable(int tableNumber) {
+void RollFromTableWithoutReading(int tableNumber) {
     TableNumber = tableNumber;
     SentOnFrom = 0;
     TableFileName = TableFileNameOf(TableNumber);
@@ -88,7 +84,27 @@ void RollItemFromTable(int tableNumber) {
         LineNumber = RollD20();
         ModifierB = Text{};
     }
+}
 
+}  // namespace
+
+void RollItem() {
+    RollItemWithoutReading();
+    ReadRolledItem();
+}
+
+void RollItemWithoutReading() {
+    TableRoll = RollD100();
+    TableNumber = ChooseTable(TableRoll);
+    RollFromTableWithoutReading(TableNumber);
+}
+
+void RollItemFromTable(int tableNumber) {
+    RollFromTableWithoutReading(tableNumber);
+    ReadRolledItem();
+}
+
+void ReadRolledItem() {
     ItemText = ReadItemLine(TextView(TableFileName), LineNumber);
 
     AppendText(ItemText, TextView(AddedSuffix()));
