@@ -1,5 +1,6 @@
 #include "tools/table_export.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -282,7 +283,13 @@ int ExportCommand(const std::vector<std::string>& arguments) {
     } else {
         return ExportUsage("--format '" + format + "': it is markdown, csv or foundry");
     }
-    if (!folder.empty()) AddTablesFolder(folder.c_str());
+    if (!folder.empty()) {
+        struct stat info;
+        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            return ExportUsage("'" + folder + "': no such folder");
+        }
+        AddTablesFolder(folder.c_str());
+    }
     if (!LoadCatalogue()) return 1;
     if (int status = CheckKinds(kinds); status != 0) return status;
 

@@ -1,5 +1,6 @@
 #include "tools/table_list.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +17,11 @@
 
 namespace {
 
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 int ListUsage(const std::string& message) {
     std::cerr << "magicitems-tables: " << message << "\n"
               << "Try 'magicitems-tables --help'.\n";
@@ -29,6 +35,9 @@ bool TakeFolder(const std::string& command, const std::vector<std::string>& argu
         status = ListUsage(command + " takes one folder");
     } else if (!arguments.empty() && arguments[0].size() > 1 && arguments[0][0] == '-') {
         status = ListUsage("unknown option " + arguments[0]);
+    } else if (!arguments.empty() && !IsFolder(arguments[0])) {
+        // As for odds: the default tables in a misspelt folder's stead would look like an answer.
+        status = ListUsage("'" + arguments[0] + "': no such folder");
     } else if (!arguments.empty()) {
         AddTablesFolder(arguments[0].c_str());
     }

@@ -345,6 +345,8 @@ TEST(Kinds, AKindOrTableThatIsNotThereIsAUsageErrorNamingTheKinds) {
         {{MI_TABLES_TOOL, "export", "--format", "html", d}, "--format 'html': it is markdown, csv or foundry"},
         {{MI_TABLES_TOOL, "export", d}, "export needs --format"},
         {{MI_TABLES_TOOL, "list", d, d}, "list takes one folder"},
+        {{MI_TABLES_TOOL, "kinds", d + "/no-such"}, "no-such': no such folder"},
+        {{MI_TABLES_TOOL, "export", "--format", "csv", d + "/catalogue.tsv"}, "catalogue.tsv': no such folder"},
     };
     for (const Case& c : cases) {
         RunResult result = RunHere(c.command);
