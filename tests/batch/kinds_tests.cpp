@@ -33,18 +33,6 @@ namespace {
 
 using json = nlohmann::json;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SanitizerBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SanitizerBuild = true;
-#else
-constexpr bool SanitizerBuild = false;
-#endif
-#else
-constexpr bool SanitizerBuild = false;
-#endif
-
 // Nothing from the shell: no other tables, no catalogue but the ones a test gives.
 std::vector<std::pair<std::string, std::string>> Hermetic(const std::string& empty) {
     auto environment = NoOtherTables(empty);
@@ -226,7 +214,7 @@ TEST(Kinds, TheKeptItemsAgreeWithTheOddsOfThoseKinds) {
     Platform.ReadBytes = MemoryRead;
     Platform.CloseFile = MemoryClose;
     RandomSeed = 16122026;
-    const int rolls = SanitizerBuild ? 50000 : 200000;
+    const int rolls = 200000;
     std::map<std::tuple<int, int, std::string>, int> seen;
     for (int i = 0; i < rolls; ++i) {
         RollWantedItem();
