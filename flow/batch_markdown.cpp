@@ -14,12 +14,16 @@ std::string MarkdownEscaped(const std::string& utf8) {
         out += c;
     }
     // What would open a block of its own at the start of a list item or a line.
-    if (!out.empty() && (out[0] == '-' || out[0] == '+' || out[0] == '=' || out[0] == '#')) out.insert(0, "\\");
+    // (One character inserted by position: inserting a one-character string sets off
+    // GCC 12's false -Wrestrict at -O3.)
+    if (!out.empty() && (out[0] == '-' || out[0] == '+' || out[0] == '=' || out[0] == '#')) {
+        out.insert(out.begin(), '\\');
+    }
     // A heading's closing run of #s.
-    if (!out.empty() && out.back() == '#') out.insert(out.size() - 1, "\\");
+    if (!out.empty() && out.back() == '#') out.insert(out.end() - 1, '\\');
     std::size_t digits = out.find_first_not_of("0123456789");
     if (digits > 0 && digits != std::string::npos && (out[digits] == '.' || out[digits] == ')')) {
-        out.insert(digits, "\\");
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(digits), '\\');
     }
     return out;
 }

@@ -23,7 +23,8 @@ void MakeTableWords() {
         RollJson fields = {{"kind", entry->kind}, {"table_name", entry->name}};
         std::string dumped = fields.dump(-1, ' ', false, RollJson::error_handler_t::replace);
         // The object's braces off: what is left goes in after a record's last field.
-        TableWordsFields[table] = "," + dumped.substr(1, dumped.size() - 2);
+        TableWordsFields[table] = ',';
+        TableWordsFields[table].append(dumped, 1, dumped.size() - 2);
     }
     TableWordsMadeFrom = CatalogueReads;
 }

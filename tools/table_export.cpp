@@ -80,7 +80,16 @@ std::string BonusNote() {
         std::string suffix(TextView(ChooseModifier(roll)));
         std::string next = roll < 20 ? std::string(TextView(ChooseModifier(roll + 1))) : "";
         if (next == suffix) continue;
-        note += " " + std::to_string(low) + (low == roll ? "" : "-" + std::to_string(roll)) + suffix + ",";
+        // Appended piece by piece: "-" + std::to_string(...) sets off GCC 12's false
+        // -Wrestrict at -O3.
+        note += ' ';
+        note += std::to_string(low);
+        if (low != roll) {
+            note += '-';
+            note += std::to_string(roll);
+        }
+        note += suffix;
+        note += ',';
         low = roll + 1;
     }
     note.back() = '.';
@@ -130,7 +139,7 @@ std::string MarkdownText(const std::string& text) {
         if (std::string_view("\\`*_[]<>|~&!#").find(c) != std::string_view::npos) out += '\\';
         out += c;
     }
-    if (!out.empty() && (out[0] == '-' || out[0] == '+' || out[0] == '=')) out.insert(0, "\\");
+    if (!out.empty() && (out[0] == '-' || out[0] == '+' || out[0] == '=')) out.insert(out.begin(), '\\');
     return out;
 }
 
@@ -155,7 +164,10 @@ std::string Markdown(const std::vector<int>& tables, const TableLines& lines, bo
         out += "\n## Table " + std::to_string(table) + ": " + MarkdownText(TableWords(table)) + "\n\nKind " +
                MarkdownText(KindOf(table).empty() ? "unknown" : KindOf(table)) + ", file " +
                MarkdownText(StoredTableName(table)) + ", rolled on a d20.";
-        if (SendsOn(table)) out += " " + BonusNote();
+        if (SendsOn(table)) {
+            out += ' ';
+            out += BonusNote();
+        }
         out += "\n\n| d20 | item | chance |\n|---:|---|---|\n";
         for (const RollRange& range : RangesOf(table, file)) {
             out += "| " + RollText(range.low, range.high) + " | " + MarkdownText(RangeText(table, file, range)) +
@@ -241,7 +253,10 @@ std::string Foundry(const std::vector<int>& tables, const TableLines& lines, boo
         }
         std::string description = "Table " + std::to_string(table) + " of Magic Items (" + StoredTableName(table) +
                                   (KindOf(table).empty() ? "" : ", kind " + KindOf(table)) + ").";
-        if (SendsOn(table)) description += " " + BonusNote();
+        if (SendsOn(table)) {
+            description += ' ';
+            description += BonusNote();
+        }
         documents.push_back(FoundryTable(TableWords(table), description, "1d20", std::move(results), sort));
         sort += 100;
     }
