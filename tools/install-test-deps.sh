@@ -35,6 +35,12 @@ command -v npm >/dev/null || need+=(npm)
 [ -f /usr/include/csv.h ] || need+=(libcsv-dev)
 command -v cmark >/dev/null || need+=(cmark)
 command -v pandoc >/dev/null || need+=(pandoc)
+# The Windows programs: the cross compiler, wine to run them and their tests, GoogleTest's
+# sources to build it for them, unzip to try the zip.
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+[ -x /usr/lib/wine/wine64 ] || need+=(wine64 wine)
+[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+command -v unzip >/dev/null || need+=(unzip)
 # libFuzzer and the sanitizers' runtime for clang.
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need+=(libclang-rt-dev)

@@ -268,12 +268,18 @@ std::string Foundry(const std::vector<int>& tables, const TableLines& lines, boo
 int ExportCommand(const std::vector<std::string>& arguments) {
     std::string format, folder;
     std::vector<std::string> kinds;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        int kindTaken = TakeKindArgument(arguments, i, kinds);
+        int kindTaken = optionsEnded ? -1 : TakeKindArgument(arguments, i, kinds);
         if (kindTaken > 0) return kindTaken;
         if (kindTaken == 0) continue;
-        if (argument == "--format") {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded) {
+            if (!folder.empty()) return ExportUsage("export takes one folder");
+            folder = argument;
+        } else if (argument == "--format") {
             if (i + 1 == arguments.size()) return ExportUsage("--format needs markdown, csv or foundry");
             format = arguments[++i];
         } else if (argument.rfind("--format=", 0) == 0) {

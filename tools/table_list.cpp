@@ -13,6 +13,7 @@
 #include "platform/table_search.h"
 #include "platform/write_all.h"
 #include "tools/table_codec.h"
+#include "tools/table_files.h"
 #include "tools/table_odds.h"
 
 namespace {
@@ -29,11 +30,14 @@ int ListUsage(const std::string& message) {
 }
 
 // DIR, where it is given, is looked in first, as magicitems --tables DIR has it.
-bool TakeFolder(const std::string& command, const std::vector<std::string>& arguments, int& status) {
+bool TakeFolder(const std::string& command, std::vector<std::string> arguments, int& status) {
     status = 0;
+    // "--" before DIR ends the options, as for the other commands.
+    bool optionsEnded = !arguments.empty() && arguments[0] == "--";
+    if (optionsEnded) arguments.erase(arguments.begin());
     if (arguments.size() > 1) {
         status = ListUsage(command + " takes one folder");
-    } else if (!arguments.empty() && arguments[0].size() > 1 && arguments[0][0] == '-') {
+    } else if (!optionsEnded && !arguments.empty() && arguments[0].size() > 1 && arguments[0][0] == '-') {
         status = ListUsage("unknown option " + arguments[0]);
     } else if (!arguments.empty() && !IsFolder(arguments[0])) {
         // As for odds: the default tables in a misspelt folder's stead would look like an answer.
@@ -68,7 +72,7 @@ int ListCommand(const std::vector<std::string>& arguments) {
         std::string bytes, why;
         if (path.empty()) {
             anyMissing = true;
-        } else if (!ReadWholeFile(path, bytes, why)) {
+        } else if (!ReadStoredTable(path, bytes, why)) {
             std::cerr << "magicitems-tables: " << why << "\n";
             return 1;
         } else {

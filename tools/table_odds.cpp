@@ -17,6 +17,7 @@
 #include "platform/write_all.h"
 #include "screen/random_source.h"
 #include "tools/table_codec.h"
+#include "tools/table_files.h"
 
 // The program's own ChooseTable, asked once per roll. Its further draw, where it makes
 // one, is always RandomBelow(k) + a first table, so the one draw it makes tells the
@@ -194,7 +195,7 @@ bool ReadTablesAlongSearch(const std::vector<int>& tables, TableLines& lines, st
             return false;
         }
         std::string why;
-        if (!ReadWholeFile(path, bytes, why)) {
+        if (!ReadStoredTable(path, bytes, why)) {
             std::cerr << "magicitems-tables: " << why << "\n";
             return false;
         }
@@ -250,12 +251,18 @@ int OddsCommand(const std::vector<std::string>& arguments) {
     bool csv = false;
     std::string folder;
     std::vector<std::string> kinds;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        int kindTaken = TakeKindArgument(arguments, i, kinds);
+        int kindTaken = optionsEnded ? -1 : TakeKindArgument(arguments, i, kinds);
         if (kindTaken > 0) return kindTaken;
         if (kindTaken == 0) continue;
-        if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded) {
+            if (!folder.empty()) return OddsUsage("odds takes one folder");
+            folder = argument;
+        } else if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
             std::string format;
             if (argument == "--format") {
                 if (i + 1 == arguments.size()) return OddsUsage("--format needs text or csv");
