@@ -2,8 +2,11 @@
 #include <string>
 
 #include "flow/batch.h"
+#include "flow/batch_kinds.h"
+#include "flow/batch_markdown.h"
 #include "flow/level_roll.h"
 #include "flow/program_state.h"
+#include "flow/record_table_words.h"
 #include "flow/roll_record.h"
 #include "flow/seed.h"
 #include "items/generation_run.h"
@@ -50,9 +53,10 @@ bool Emit(const std::string& bytes) {
 // every item a reader may have seen.
 bool EmitItem(int number) {
     ItemNumber = number;
-    RollItem();
+    RollWantedItem();
     if (WatchItem != nullptr) WatchItem();
     if (BatchFormat == BatchJson) return Emit(ItemLine(number));
+    if (BatchFormat == BatchMarkdown) return Emit(ItemMarkdown(number));
     std::string bytes = Utf8Of(TextView(ItemText)) + "\n";
     if (TraceWanted) bytes += ItemTrace() + "\n";
     return Emit(bytes);
@@ -66,6 +70,8 @@ bool EmitWeapon(int number) {
     std::string bytes;
     if (BatchFormat == BatchJson) {
         bytes = WeaponLine(number);
+    } else if (BatchFormat == BatchMarkdown) {
+        bytes = WeaponMarkdown(number);
     } else {
         if (number > 1) bytes = "\n";
         for (int i = 0; i < SheetLineCount; ++i) {
@@ -88,6 +94,8 @@ bool EmitItemCount(int level, int* count) {
     std::string bytes;
     if (BatchFormat == BatchJson) {
         bytes = ItemCountLine(*count);
+    } else if (BatchFormat == BatchMarkdown) {
+        bytes = ItemCountMarkdown(level, *count, BatchCommand == BatchHoard);
     } else {
         bytes = std::to_string(*count) + "\n";
         if (TraceWanted) bytes += ItemCountTrace() + "\n";

@@ -2,6 +2,7 @@
 
 #include "flow/json_line.h"
 #include "flow/level_roll.h"
+#include "flow/record_table_words.h"
 #include "items/item_roll.h"
 #include "items/weapon_roll.h"
 #include "items/weapon_sheet.h"
@@ -104,6 +105,7 @@ const std::string& ItemLine(int number, const RollDestination* destination) {
     StartArray(Record);
     for (int i = 0; i < ItemRoll.drawCount; ++i) PutDraw(ItemRoll.draws[i].die, ItemRoll.draws[i].roll);
     EndArray(Record);
+    PutTableWords(Record, ItemRoll.table);
     return EndWith(destination);
 }
 
@@ -163,6 +165,7 @@ const std::string& WeaponLine(int number, const RollDestination* destination) {
         PutDraw(WeaponRoll.item.draws[i].die, WeaponRoll.item.draws[i].roll);
     }
     EndArray(Record);
+    PutTableWords(Record, WeaponRoll.item.table);
     EndObject(Record);
 
     PutKey(Record, "sheet");

@@ -61,8 +61,9 @@ Text ChooseModifier(int roll) {
 
 namespace {
 
-// The roll from the chosen table on, its draws added to those of the record so far.
-void RollFromChosenTable(int tableNumber) {
+// The roll from the chosen table on up to the line it reads, its draws added to those of
+// the record so far.
+void RollFromTableWithoutReading(int tableNumber) {
     TableNumber = tableNumber;
     SentOnFrom = 0;
     TableFileName = TableFileNameOf(TableNumber);
@@ -90,7 +91,29 @@ void RollFromChosenTable(int tableNumber) {
         LineNumber = Draw(DrawSentOnLine, 20);
         ModifierB = Text{};
     }
+}
 
+}  // namespace
+
+void RollItem() {
+    RollItemWithoutReading();
+    ReadRolledItem();
+}
+
+void RollItemWithoutReading() {
+    ItemRoll.drawCount = 0;
+    TableRoll = Draw(DrawTableChoice, 100);
+    TableNumber = ChooseTable(TableRoll);
+    RollFromTableWithoutReading(TableNumber);
+}
+
+void RollItemFromTable(int tableNumber) {
+    ItemRoll.drawCount = 0;
+    RollFromTableWithoutReading(tableNumber);
+    ReadRolledItem();
+}
+
+void ReadRolledItem() {
     ItemText = ReadItemLine(TextView(TableFileName), LineNumber, &ItemRoll.path);
 
     Text suffix = AddedSuffix();
@@ -103,20 +126,6 @@ void RollFromChosenTable(int tableNumber) {
     ItemRoll.fileName = TableFileName;
     ItemRoll.line = LineNumber;
     ItemRoll.suffix = suffix;
-}
-
-}  // namespace
-
-void RollItem() {
-    ItemRoll.drawCount = 0;
-    TableRoll = Draw(DrawTableChoice, 100);
-    TableNumber = ChooseTable(TableRoll);
-    RollFromChosenTable(TableNumber);
-}
-
-void RollItemFromTable(int tableNumber) {
-    ItemRoll.drawCount = 0;
-    RollFromChosenTable(tableNumber);
 }
 
 const ItemDraw* ItemDrawOf(ItemDrawRole role) {

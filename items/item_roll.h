@@ -61,6 +61,11 @@ Text ChooseModifier(int roll);
 void RollItem();
 // The roll from the chosen table on: suffixes, line, redirection, reading, suffix.
 void RollItemFromTable(int tableNumber);
+// RollItem in its two steps, for a caller that keeps only some items: every draw of
+// the roll, leaving ItemText as it was; then the reading of the line rolled into
+// ItemText, with its suffix. Reading draws nothing.
+void RollItemWithoutReading();
+void ReadRolledItem();
 // The bonus suffix the last roll added to ItemText: ModifierA on a line below 20 of table
 // 23, ModifierB on one of table 25 or 26, and nothing on any other line or table.
 Text AddedSuffix();

@@ -195,3 +195,14 @@ void WriteMissingTableNote(int fd) {
 }
 
 const char* InstalledTablesFolder() { return MAGICITEMS_INSTALLED_TABLES; }
+
+std::string FindOptionalTableFile(const char* name) {
+    if (std::strchr(name, '/') != nullptr) return name;
+    // A folder that cannot be read is passed over: the catalogue is no table to stop for.
+    bool unreadable = false;
+    for (const std::string& folder : TableSearchFolders()) {
+        std::string path = NameInFolder(folder, name, &unreadable);
+        if (!path.empty()) return path;
+    }
+    return "";
+}

@@ -33,3 +33,7 @@ void WriteMissingTableNote(int fd);
 
 // The installation's own table folder, compiled in.
 const char* InstalledTablesFolder();
+
+// As FindTableFile, for a file a run can do without (the catalogue of table kinds and
+// names): the note for a missing table is not touched.
+std::string FindOptionalTableFile(const char* name);

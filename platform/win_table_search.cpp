@@ -150,3 +150,12 @@ const char* InstalledTablesFolder() {
     }
     return ProgramTables.c_str();
 }
+
+std::string FindOptionalTableFile(const char* name) {
+    if (HasFolderPart(name)) return name;
+    for (const std::string& folder : TableSearchFolders()) {
+        std::string path = JoinPath(folder, name);
+        if (Exists(path)) return path;
+    }
+    return "";
+}

@@ -10,6 +10,7 @@
 
 #include "flow/roll_record.h"
 #include "items/item_roll.h"
+#include "items/table_catalogue.h"
 #include "screen/text.h"
 
 namespace {
@@ -72,6 +73,8 @@ void SetRoll(const ItemCase& item) {
 }
 
 TEST(ItemLine, ReadsAsTheLibrarysDumpOfTheRecordObject) {
+    // Two tables named, one with characters a name must have escaped; the rest unnamed.
+    Catalogue = {{19, "wondrous", "Miscellany \"of\" the caf\xc3\xa9\\back"}, {30, "weapon", "Swords"}};
     for (const ItemCase& item : Cases()) {
         SCOPED_TRACE(item.what);
         SetRoll(item);
@@ -91,6 +94,9 @@ TEST(ItemLine, ReadsAsTheLibrarysDumpOfTheRecordObject) {
             {"sent_on_from", item.sentOnFrom != 0 ? ordered_json(item.sentOnFrom) : ordered_json(nullptr)},
             {"draws", draws},
         };
+        const CatalogueEntry* entry = CatalogueEntryOf(item.table);
+        expected["kind"] = entry != nullptr ? ordered_json(entry->kind) : ordered_json(nullptr);
+        expected["table_name"] = entry != nullptr ? ordered_json(entry->name) : ordered_json(nullptr);
         std::string line = expected.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 
         EXPECT_EQ(ItemLine(42), line);
@@ -100,7 +106,7 @@ TEST(ItemLine, ReadsAsTheLibrarysDumpOfTheRecordObject) {
         RollDestination destination{"file", "caf\x82.eld"};
         EXPECT_EQ(ItemLine(42, &destination),
                   expected.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n");
-    }
+    }    Catalogue.clear();
 }
 
 }  // namespace
