@@ -311,12 +311,26 @@ TEST(WindowsConsole, PrintsTheSameLinesAfterWhatThePrinterFileHeld) {
     EXPECT_SAME_SCREENS(p, "after printing");
 }
 
+// A copy of a Windows program in a folder of its own, with nothing beside it, so that it
+// reads only what the folder it runs in holds (no tables, no catalogue beside the build's
+// program), as the terminal program does.
+struct LoneCopy {
+    explicit LoneCopy(const char* program) : folder(MakeTempFolder("mi-wine-program")) {
+        path = (folder / fs::path(program).filename()).string();
+        fs::copy_file(program, path);
+    }
+    ~LoneCopy() { RemoveFolder(folder); }
+    fs::path folder;
+    std::string path;
+};
+
 TEST(WindowsConsole, BatchOutputHasTheSameBytes) {
     fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-batch");
+    LoneCopy program(MI_WINDOWS_PROGRAM);
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"--seed", Seed, "items", "1000"},
           std::vector<std::string>{"--seed", Seed, "--format", "json", "items", "1000"}}) {
-        std::vector<std::string> unixCommand{MAGICITEMS_BINARY}, windowsCommand{MI_WINE, MI_WINDOWS_PROGRAM};
+        std::vector<std::string> unixCommand{MAGICITEMS_BINARY}, windowsCommand{MI_WINE, program.path};
         unixCommand.insert(unixCommand.end(), command.begin(), command.end());
         windowsCommand.insert(windowsCommand.end(), command.begin(), command.end());
         RunResult unixRun = RunCommand(unixCommand, folder.string(), "", Environment());
@@ -344,8 +358,9 @@ TEST(WindowsConsole, ReadsATableKeptAsTextAsTheTerminalProgramDoes) {
         name[0] = 't';
         WriteFile(folder / name, readable);
     }
+    LoneCopy program(MI_WINDOWS_PROGRAM);
     std::vector<std::string> command{"--seed", Seed, "items", "200"};
-    std::vector<std::string> unixCommand{MAGICITEMS_BINARY}, windowsCommand{MI_WINE, MI_WINDOWS_PROGRAM};
+    std::vector<std::string> unixCommand{MAGICITEMS_BINARY}, windowsCommand{MI_WINE, program.path};
     unixCommand.insert(unixCommand.end(), command.begin(), command.end());
     windowsCommand.insert(windowsCommand.end(), command.begin(), command.end());
     RunResult unixRun = RunCommand(unixCommand, folder.string(), "", Environment());
@@ -359,10 +374,11 @@ TEST(WindowsConsole, ReadsATableKeptAsTextAsTheTerminalProgramDoes) {
 
 TEST(WindowsConsole, TheTableToolGivesTheSameBytes) {
     fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-tool");
+    LoneCopy tool(MI_WINDOWS_TABLES_TOOL);
     const std::vector<std::vector<std::string>> commands = {
         {"decode", "table7.dat"}, {"odds"}, {"odds", "--format", "csv"}, {"check", "."}};
     for (const std::vector<std::string>& command : commands) {
-        std::vector<std::string> unixCommand{MI_TABLES_TOOL}, windowsCommand{MI_WINE, MI_WINDOWS_TABLES_TOOL};
+        std::vector<std::string> unixCommand{MI_TABLES_TOOL}, windowsCommand{MI_WINE, tool.path};
         unixCommand.insert(unixCommand.end(), command.begin(), command.end());
         windowsCommand.insert(windowsCommand.end(), command.begin(), command.end());
         RunResult unixRun = RunCommand(unixCommand, folder.string(), "", Environment());
