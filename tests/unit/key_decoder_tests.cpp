@@ -49,6 +49,7 @@ TEST(KeyDecoder, EveryFormOfTheKeyTable) {
 TEST(KeyDecoder, UnknownAndModifiedSequencesAreSwallowedWhole) {
     for (const char* bytes : {"\x1b[1;5A", "\x1b[3;2~", "\x1b[99~", "\x1b[16~", "\x1b[?1u",
                               "\x1b[200~", "\x1b[I", "\x1b[Z", "\x1bO5A", "\x1bOx", "\x1bx",
+                              "\x1b ", "\x1b~",
                               "\x1b[11;3~", "\x1b[123456789012345678901234567890A"}) {
         EXPECT_EQ(Decode(std::string(bytes) + "k"), std::vector<int>{'k'}) << bytes + 1;
     }
@@ -115,6 +116,7 @@ TEST(KeyDecoder, LoneEscapeOnlyAfterTheTimeout) {
     EXPECT_FALSE(DecoderWaiting(decoder));
     // Esc followed at once by Enter is two keys; Esc Esc is an Esc and a new start.
     EXPECT_EQ(Decode("\x1b\r"), (std::vector<int>{27, 13}));
+    EXPECT_EQ(Decode("\x1b\x7f"), (std::vector<int>{27, 8}));
     EXPECT_EQ(Decode("\x1b\x1b[A"), (std::vector<int>{27, Ext(72)}));
     // A sequence broken off by the timeout gives nothing.
     EXPECT_EQ(Decode("\x1b[1|x"), std::vector<int>{'x'});
