@@ -24,7 +24,8 @@ FileHandle LogFile = -1;
 void Append(const RollJson& record) {
     std::string line = JsonLine(record);
     CheckResult(AppendLine(LogFile, reinterpret_cast<const std::uint8_t*>(line.data()),
-                           static_cast<int>(line.size())));
+                           static_cast<int>(line.size())),
+                ModuleSessionLog);
     // The next record's draws start afresh.
     RecordedDrawCount = 0;
 }

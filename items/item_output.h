@@ -6,6 +6,9 @@
 #include "platform/platform.h"
 #include "screen/text.h"
 
+// This file's number in the locations of run-time errors, given once and for good.
+constexpr int ModuleItemOutput = 0x000A;
+
 // Where a run's lines go. The numbers are the output menu's entries, so that the menu's
 // highlight and the destination are one value; OutputNone is "nothing open yet".
 enum OutputDestination : int { OutputNone = 0, OutputToScreen = 1, OutputToFile = 2, OutputToPrinter = 3 };

@@ -28,7 +28,8 @@ int PeekTableByte(TableReader& reader) {
     if (reader.ended) return NoMoreBytes;
     if (reader.next == reader.filled) {
         int got = 0;
-        CheckResult(Platform.ReadBytes(reader.handle, reader.chunk, sizeof reader.chunk, &got));
+        CheckResult(Platform.ReadBytes(reader.handle, reader.chunk, sizeof reader.chunk, &got),
+                    ModuleItemTables);
         reader.filled = got;
         reader.next = 0;
         if (got <= 0) {
@@ -73,7 +74,7 @@ Text ReadItemLine(std::string_view fileName, int lineNumber) {
     reader.filled = 0;
     reader.next = 0;
     reader.ended = false;
-    CheckResult(Platform.OpenForReading(name, &reader.handle));
+    CheckResult(Platform.OpenForReading(name, &reader.handle), ModuleItemTables);
 
     Text rawLine;
     int counter = 1;
@@ -83,7 +84,7 @@ Text ReadItemLine(std::string_view fileName, int lineNumber) {
         if (counter > lineNumber) break;
         if (PeekTableByte(reader) == NoMoreBytes) break;
     }
-    CheckResult(Platform.CloseFile(reader.handle));
+    CheckResult(Platform.CloseFile(reader.handle), ModuleItemTables);
 
     Text itemText;
     for (int i = 0; i < rawLine.length; ++i) {

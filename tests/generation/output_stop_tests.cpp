@@ -20,6 +20,7 @@
 #include "flow/program_state.h"
 #include "items/generation_run.h"
 #include "items/item_output.h"
+#include "items/item_tables.h"
 #include "platform/unix_files.h"
 #include "screen/random_source.h"
 #include "screen/run_error.h"

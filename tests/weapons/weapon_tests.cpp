@@ -10,6 +10,7 @@
 #include "flow/program_state.h"
 #include "items/weapon_roll.h"
 #include "items/item_output.h"
+#include "items/item_tables.h"
 #include "items/weapon_run.h"
 #include "items/weapon_sheet.h"
 #include "screen/random_source.h"
