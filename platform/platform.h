@@ -49,6 +49,9 @@ struct PlatformSeam {
     int (*WriteLine)(FileHandle handle, const std::uint8_t* bytes, int size);
     // Hands one line to the printer.
     int (*WritePrinter)(const std::uint8_t* bytes, int size);
+    // The message of a run-time error, just before the program ends with it, for a
+    // platform that can show more than the screen (the page's end pane). May be left out.
+    void (*ShowRunError)(const char* message) = nullptr;
 };
 
 extern PlatformSeam Platform;

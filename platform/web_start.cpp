@@ -8,6 +8,6 @@ void StartWebPlatform() {
         WebPresent,     WebNextKey,           WebBreakPending,    WebDropKeys,
         WebSleep,       WebTimeOfDay,         WebExit,            UnixOpenForReading,
         UnixReadBytes,  WebCloseFile,         WebCreateForWriting, UnixWriteLine,
-        WebWritePrinter,
+        WebWritePrinter,    WebShowRunError,
     };
 }

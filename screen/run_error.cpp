@@ -7,8 +7,10 @@
 
 void RunError(int errorNumber, int module, unsigned whereLine) {
     char message[64];
-    std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\r\n",
-                  errorNumber % 1000, module & 0xFFFF, whereLine & 0xFFFFu);
+    int length = std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.",
+                               errorNumber % 1000, module & 0xFFFF, whereLine & 0xFFFFu);
+    if (Platform.ShowRunError != nullptr) Platform.ShowRunError(message);
+    std::snprintf(message + length, sizeof message - static_cast<std::size_t>(length), "\r\n");
     PutConsoleText(message);
     Halt(errorNumber);
 }

@@ -88,6 +88,7 @@ void InstallFakePlatform() {
         UnixReadBytes,        UnixCloseFile,    UnixCreateForWriting, FakeWriteLine,
         FakeWritePrinter,
     };
+    Platform.ShowRunError = [](const char* message) { Fake.runErrorMessage = message; };
     ResetScreenState();
     ResetKeyboardState();
 }

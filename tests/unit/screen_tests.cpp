@@ -257,7 +257,11 @@ TEST_F(ScreenTest, RunErrorWritesItsMessageAtTheCursorAndExitsWithTheNumber) {
     EXPECT_EQ(message[30], '.');
     EXPECT_EQ(CursorColumn, 1);
     EXPECT_EQ(CursorRow, 23);
+    // The platform is handed the message as the screen shows it, without its line end.
+    EXPECT_EQ(Fake.runErrorMessage, message.substr(0, 31));
+    Fake.runErrorMessage.clear();
     EXPECT_EQ(StatusOf([] { CheckResult(0); }), -1);
+    EXPECT_EQ(Fake.runErrorMessage, "");
 }
 
 TEST_F(ScreenTest, RunErrorLocationNamesTheModuleAndLineOfTheFailingCall) {
