@@ -3,6 +3,7 @@
 
 void StartWebPlatform() {
     TeachPageGlyphs();
+    TeachPageKeys();
     EnterTableFolder();
     Platform = PlatformSeam{
         WebPresent,     WebNextKey,           WebBreakPending,    WebDropKeys,

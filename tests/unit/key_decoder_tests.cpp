@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/key_table.h"
 
 namespace {
 
@@ -40,9 +41,28 @@ TEST(KeyDecoder, EveryFormOfTheKeyTable) {
         {"\x1b[20~", Ext(67)}, {"\x1b[21~", Ext(68)},
         {"\x7f", 8},          {"\x08", 8},          {"\r", 13},           {"\x1b|", 27},
         {"a", 'a'},           {"H", 'H'},           {"\t", 9},
+        // Numbers are read as numbers; a parameter of 1 before a letter is none.
+        {"\x1b[03~", Ext(83)}, {"\x1b[1A", Ext(72)}, {"\x1b[01D", Ext(75)}, {"\x1b[1H", Ext(71)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Decode(c.bytes), std::vector<int>{c.key}) << "bytes: " << c.bytes + 1;
+    }
+}
+
+// Whatever the key table holds, the decoder gives: a form added there needs nothing more.
+TEST(KeyDecoder, EveryFormInTheKeyTableGivesItsKeyAndNoOtherKeyHasIt) {
+    for (int i = 0; i < KeyTableSize; ++i) {
+        for (const char* form : KeyTable[i].sequences) {
+            if (form == nullptr) continue;
+            EXPECT_EQ(Decode(form), std::vector<int>{KeyTable[i].key}) << "bytes: " << form + 1;
+            for (int j = 0; j < KeyTableSize; ++j) {
+                for (const char* other : KeyTable[j].sequences) {
+                    if (j != i && other != nullptr) {
+                        EXPECT_STRNE(form, other);
+                    }
+                }
+            }
+        }
     }
 }
 
