@@ -13,7 +13,7 @@
 #include "items/weapon_sheet.h"
 #include "platform/batch_streams.h"
 #include "platform/table_search.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "screen/screen.h"
 
 namespace {

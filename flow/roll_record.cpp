@@ -10,7 +10,7 @@
 #include "items/weapon_sheet.h"
 #include "platform/cp437.h"
 #include "platform/table_search.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 
 using json = RollJson;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/text.h"
+#include "core/text.h"
 
 // Objects keep their fields in the order written, so that a record reads as the roll went.
 using RollJson = nlohmann::ordered_json;

@@ -12,8 +12,8 @@
 #include "items/roll_watch.h"
 #include "platform/batch_streams.h"
 #include "platform/table_search.h"
-#include "screen/random_source.h"
-#include "screen/run_error.h"
+#include "core/random_source.h"
+#include "core/run_error.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "screen/edit_field.h"
-#include "screen/run_error.h"
+#include "core/run_error.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 

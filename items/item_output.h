@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "screen/text.h"
+#include "core/text.h"
 
 // This file's number in the locations of run-time errors, given once and for good.
 constexpr int ModuleItemOutput = 0x000A;

@@ -1,7 +1,7 @@
 // The random item roll: a table, a line and a bonus by dice, one line of text as a result.
 #pragma once
 
-#include "screen/text.h"
+#include "core/text.h"
 
 // The d100 that chose the table, 0 when the table was chosen otherwise (a weapon's).
 extern int TableRoll;

@@ -4,7 +4,7 @@
 
 #include "items/table_scramble.h"
 #include "platform/platform.h"
-#include "screen/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 

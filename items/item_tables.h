@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "screen/text.h"
+#include "core/text.h"
 
 // This file's number in the locations of run-time errors, given once and for good.
 constexpr int ModuleItemTables = 0x0007;

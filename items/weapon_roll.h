@@ -2,7 +2,7 @@
 // powers and its purpose, all from the one random source.
 #pragma once
 
-#include "screen/text.h"
+#include "core/text.h"
 
 enum WeaponCommunication { CommunicatesByEmpathy, CommunicatesBySpeech };
 

@@ -9,8 +9,8 @@
 
 #include "flow/roll_record.h"
 #include "items/item_roll.h"
-#include "screen/random_source.h"
-#include "screen/text.h"
+#include "core/random_source.h"
+#include "core/text.h"
 
 namespace {
 

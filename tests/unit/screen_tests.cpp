@@ -7,7 +7,7 @@
 
 #include "data/title_image.h"
 #include "items/item_tables.h"
-#include "screen/run_error.h"
+#include "core/run_error.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"
 

@@ -10,5 +10,8 @@
 [[noreturn]] void RunError(int errorNumber, int module = 0, unsigned whereLine = __builtin_LINE());
 // Stops with the error when it is not 0.
 void CheckResult(int errorNumber, int module = 0, unsigned whereLine = __builtin_LINE());
-// Shows the screen once more and ends the program with the status.
-[[noreturn]] void Halt(int status);
+
+// Shows a stop's message before the program ends: the screen model puts its own in (the
+// message at the cursor, the screen shown once more), so that the stop needs nothing of
+// the layers above it. Without one a stop only ends the program.
+extern void (*ShowStop)(const char* message);
