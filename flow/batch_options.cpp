@@ -88,6 +88,11 @@ int TakeTrace(const char*) {
 
 int TakeLog(const char* argument) {
     if (*argument == '\0') return UsageMistake("--log needs a file name");
+    // "-" names standard output to a Unix user, and that is the screen or the batch
+    // output: never a file of that name, nor records mixed into either.
+    if (std::strcmp(argument, "-") == 0) {
+        return UsageMistake("--log '-': the log must be a file (./- for one named -)");
+    }
     LogFileName = argument;
     return GoOnToFullScreen;
 }

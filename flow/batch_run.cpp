@@ -14,6 +14,7 @@
 #include "platform/batch_streams.h"
 #include "platform/table_search.h"
 #include "core/random_source.h"
+#include "core/run_error.h"
 #include "screen/screen.h"
 
 namespace {
@@ -30,6 +31,8 @@ int OutputStop = 0;
 // run leaves only whole lines behind.
 bool TellOutputResult(StreamResult result) {
     if (result == StreamWritten) return true;
+    // The limit stops the run as it stops the full screen's item list file.
+    if (result == StreamTooLarge) RunError(101);
     if (result == StreamClosed) {
         OutputStop = ExitReaderGone;
     } else {

@@ -1,8 +1,11 @@
 #include "flow/command_line.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,8 @@ const CommandOption Options[] = {
 
 const char* const UsageLine =
     "Usage: magicitems [OPTION]...\n"
-    "       magicitems [OPTION]... items [N] | weapons [N] | count LEVEL | hoard LEVEL\n";
+    "       magicitems [OPTION]... items [N] | weapons [N]\n"
+    "       magicitems [OPTION]... count LEVEL | hoard LEVEL\n";
 
 const char* const Description =
     "Rolls magic items and intelligent weapons for the game master, full-screen in an\n"
@@ -104,15 +108,42 @@ int UsageError() {
                         ExitUsage);
 }
 
-int TakeHelp(const char*) { return WriteAndExit(stdout, HelpText(), ExitOk); }
+const char* const Licence =
+    "Copyright (C) 2026 the Magic Items authors.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
-int TakeVersion(const char*) {
-    return WriteAndExit(stdout, std::string(VersionText()) + "\n", ExitOk);
+// --help and --version answer once the whole command line has been read, so that a word
+// left over after them is the usage error it is anywhere else.
+std::string Answer;
+
+int TakeHelp(const char*) {
+    if (Answer.empty()) Answer = HelpText();
+    return GoOnToFullScreen;
 }
 
+int TakeVersion(const char*) {
+    if (Answer.empty()) Answer = std::string(VersionText()) + "\n" + Licence;
+    return GoOnToFullScreen;
+}
+
+// A folder the user typed that is not there is a misspelling, not an empty override; the
+// folders of the environment and the defaults may well be missing.
 int TakeTables(const char* folder) {
     if (*folder == '\0') {
         std::fputs("magicitems: --tables needs a folder\n", stderr);
+        return UsageError();
+    }
+    struct stat info;
+    const char* wrong = nullptr;
+    if (stat(folder, &info) != 0) {
+        wrong = errno == ENOENT || errno == ENOTDIR ? "no such folder" : std::strerror(errno);
+    } else if (!S_ISDIR(info.st_mode)) {
+        wrong = "not a folder";
+    }
+    if (wrong != nullptr) {
+        std::fprintf(stderr, "magicitems: --tables '%s': %s\n", folder, wrong);
         return UsageError();
     }
     AddTablesFolder(folder);
@@ -145,6 +176,7 @@ int ReadCommandLine(int argc, char** argv) {
     // The command line is read once in the program but many times in the tests.
     optind = 0;
     opterr = 0;
+    Answer.clear();
     for (;;) {
         int found = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
         if (found == -1) break;
@@ -173,6 +205,13 @@ int ReadCommandLine(int argc, char** argv) {
         }
         int status = option->Take(optarg);
         if (status != GoOnToFullScreen) return status;
+    }
+    if (!Answer.empty()) {
+        if (optind < argc) {
+            std::fprintf(stderr, "magicitems: unexpected argument '%s'\n", argv[optind]);
+            return UsageError();
+        }
+        return WriteAndExit(stdout, Answer, ExitOk);
     }
     return TakeBatchCommand(argc - optind, argv + optind);
 }

@@ -11,8 +11,9 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// One or two digits up to `limit`, moving `text` past them.
-bool ReadTimeField(const char*& text, int limit, const char* name, int* value, std::string* why) {
+// One or two digits up to `limit` (exactly two where `twoDigits`), moving `text` past them.
+bool ReadTimeField(const char*& text, int limit, const char* name, int* value, std::string* why,
+                   bool twoDigits = false) {
     if (!IsDigit(text[0])) {
         *why = std::string("the ") + name + " is missing";
         return false;
@@ -22,6 +23,10 @@ bool ReadTimeField(const char*& text, int limit, const char* name, int* value, s
     if (IsDigit(text[0])) {
         number = number * 10 + (text[0] - '0');
         ++text;
+    } else if (twoDigits) {
+        // .7 is seven tenths to a reader, but seven hundredths to the clock.
+        *why = std::string("the ") + name + " has one digit, not two";
+        return false;
     }
     if (IsDigit(text[0])) {
         *why = std::string("the ") + name + " has more than two digits";
@@ -52,7 +57,7 @@ bool ParseTimeOfDay(const char* text, std::uint32_t* seed, std::string* why) {
         !ReadSeparator(text, ':', "minute", why) ||
         !ReadTimeField(text, 59, "second", &second, why) ||
         !ReadSeparator(text, '.', "second", why) ||
-        !ReadTimeField(text, 99, "hundredths", &hundredths, why)) {
+        !ReadTimeField(text, 99, "hundredths", &hundredths, why, true)) {
         return false;
     }
     if (*text != '\0') {

@@ -13,7 +13,9 @@
 // a terminal. A run-time error stop says on standard error which file it failed on.
 void StartBatchPlatform();
 
-enum StreamResult { StreamWritten, StreamClosed, StreamFailed };
+// StreamTooLarge: past the file-size limit (ulimit -f), which the full screen stops at
+// with run-time error 101.
+enum StreamResult { StreamWritten, StreamClosed, StreamFailed, StreamTooLarge };
 // Writes all the bytes to standard output, in one piece with the lines before them. StreamClosed when the reader has
 // gone (a closed pipe), StreamFailed otherwise (a full disk), with LastStreamError().
 StreamResult WriteStandardOutput(const std::uint8_t* bytes, int size);

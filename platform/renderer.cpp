@@ -19,10 +19,39 @@ void AppendNumber(std::string& out, int number) {
     out.append(digits, static_cast<std::size_t>(n));
 }
 
+// The monochrome form of AppendAttributeChange: only the parts of the style that changed,
+// nothing at all between two attributes that look the same.
+void AppendMonochromeChange(int old, int attribute, std::string& out) {
+    struct Part {
+        int bit, on, off;
+    };
+    constexpr Part Parts[] = {
+        {MonoBright, 1, 22}, {MonoUnderline, 4, 24}, {MonoReverse, 7, 27}, {MonoBlink, 5, 25}};
+    int style = MonochromeStyle(attribute);
+    int was = old < 0 ? 0 : MonochromeStyle(old);
+    if (old >= 0 && style == was) return;
+    out += "\x1b[";
+    bool first = true;
+    auto part = [&](int code) {
+        if (!first) out += ';';
+        AppendNumber(out, code);
+        first = false;
+    };
+    if (old < 0) part(0);
+    for (const Part& p : Parts) {
+        if ((style & p.bit) != (was & p.bit)) part(style & p.bit ? p.on : p.off);
+    }
+    out += 'm';
+}
+
 // Only the parts of the attribute that changed, in one SGR sequence; `old` is -1 where the
 // terminal's state is not known.
-void AppendAttributeChange(int old, int attribute, std::string& out) {
+void AppendAttributeChange(int old, int attribute, std::string& out, bool monochrome) {
     if (attribute == old) return;
+    if (monochrome) {
+        AppendMonochromeChange(old, attribute, out);
+        return;
+    }
     out += "\x1b[";
     bool first = true;
     auto part = [&](int code) {
@@ -44,7 +73,7 @@ void AppendAttributeChange(int old, int attribute, std::string& out) {
 }
 
 void SetAttribute(Renderer& r, int attribute, std::string& out) {
-    AppendAttributeChange(r.terminalAttribute, attribute, out);
+    AppendAttributeChange(r.terminalAttribute, attribute, out, r.monochrome);
     r.terminalAttribute = attribute;
 }
 
@@ -96,21 +125,30 @@ bool ResendIsShorter(const Renderer& r, const std::uint8_t* screen, int row, int
     int nextAttribute = screen[rowStart + (column - 1) * 2 + 1];
     std::string move;
     AppendForwardMove(column - r.terminalColumn, move);
-    AppendAttributeChange(r.terminalAttribute, nextAttribute, move);
+    AppendAttributeChange(r.terminalAttribute, nextAttribute, move, r.monochrome);
     std::string resend;
     int attribute = r.terminalAttribute;
     for (int c = r.terminalColumn; c < column; ++c) {
         int at = rowStart + (c - 1) * 2;
-        AppendAttributeChange(attribute, screen[at + 1], resend);
+        AppendAttributeChange(attribute, screen[at + 1], resend, r.monochrome);
         attribute = screen[at + 1];
         resend += GlyphFor(screen[at], r.utf8);
         if (resend.size() >= move.size()) return false;
     }
-    AppendAttributeChange(attribute, nextAttribute, resend);
+    AppendAttributeChange(attribute, nextAttribute, resend, r.monochrome);
     return resend.size() < move.size();
 }
 
 }  // namespace
+
+int MonochromeStyle(int attribute) {
+    int style = (attribute & 0x80) != 0 ? MonoBlink : 0;
+    int foreground = ForegroundOf(static_cast<std::uint8_t>(attribute));
+    if (BackgroundOf(static_cast<std::uint8_t>(attribute)) != ColourBlack) return style | MonoReverse;
+    if ((foreground & 7) == ColourBlue) style |= MonoUnderline;
+    if (foreground > ColourDarkGrey) style |= MonoBright;
+    return style;
+}
 
 void InvalidateRenderer(Renderer& r) {
     r.shadowValid = false;

@@ -18,7 +18,15 @@ struct Renderer {
     int terminalShape = -1;     // the cursor shape shown, -1 when not known
     bool utf8 = true;           // false: ASCII stand-ins for the PC's glyphs
     bool linuxConsole = false;  // the Linux console's own cursor shape codes
+    bool monochrome = false;    // no colour codes: each attribute as the PC's monochrome
+                                // display showed it (see MonochromeStyle)
 };
+
+// How a monochrome display shows an attribute, as SGR parts: a coloured background is
+// reverse video (the menu highlight, the footer), a blue foreground underlined, a light
+// one (light blue to white) bright, the rest normal; the blink bit blinks as in colour.
+enum MonochromeBits { MonoBright = 1, MonoUnderline = 2, MonoReverse = 4, MonoBlink = 8 };
+int MonochromeStyle(int attribute);
 
 // The bytes that make the terminal show `screen`, the cursor and the bells.
 void RenderScreen(Renderer& renderer, const std::uint8_t* screen, int cursorColumn,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <csignal>
 
@@ -29,14 +30,36 @@ std::string LastFound;
 char MissingNote[1024];
 volatile std::sig_atomic_t MissingNoteLength = 0;
 
-void MakeMissingNote(const char* name, const std::vector<std::string>& folders) {
-    std::string note = std::string("magicitems: ") + name + " is in none of the table folders:";
+// A folder listed once however often it is searched, the current folder in words.
+void AppendFolderNames(const std::vector<std::string>& folders, std::string& note) {
     std::vector<std::string> named;
     for (const std::string& folder : folders) {
         if (std::find(named.begin(), named.end(), folder) != named.end()) continue;
         note += named.empty() ? " " : ", ";
         note += folder == "." ? "the current folder" : folder;
         named.push_back(folder);
+    }
+}
+
+// A folder that could not be read may hold the table: said first, since it is the likely
+// cause, rather than counted among the folders that do not have it.
+void MakeMissingNote(const char* name, const std::vector<std::string>& folders,
+                     const std::vector<std::string>& unreadable) {
+    std::string note = std::string("magicitems: ") + name;
+    if (unreadable.empty()) {
+        note += " is in none of the table folders:";
+        AppendFolderNames(folders, note);
+    } else {
+        note += ":";
+        AppendFolderNames(unreadable, note);
+        note += " could not be read, and the table is in none of the other folders:";
+        std::vector<std::string> others;
+        for (const std::string& folder : folders) {
+            if (std::find(unreadable.begin(), unreadable.end(), folder) == unreadable.end()) {
+                others.push_back(folder);
+            }
+        }
+        AppendFolderNames(others, note);
     }
     note += "\n";
     if (note.size() > sizeof MissingNote) note = note.substr(0, sizeof MissingNote - 4) + "...\n";
@@ -75,21 +98,41 @@ const char* NonEmptyEnvironment(const char* name) {
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+enum Look { Absent, Present, Unreadable };
+
+// A link to nothing is no table, so that it cannot hide a good copy in a later folder.
+Look LookAt(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) return Present;
+    return errno == EACCES ? Unreadable : Absent;
+}
+
 // The file as it is named in the folder: the exact name if it is there, else the first
 // entry that matches without regard to case. Empty when the folder has no such file or
-// cannot be read.
-std::string NameInFolder(const std::string& folder, const char* name) {
-    struct stat info;
+// cannot be read, and then `unreadable` is set.
+std::string NameInFolder(const std::string& folder, const char* name, bool* unreadable) {
     std::string exact = JoinPath(folder, name);
-    if (lstat(exact.c_str(), &info) == 0) return exact;
+    Look look = LookAt(exact);
+    if (look == Present) return exact;
+    if (look == Unreadable) {
+        *unreadable = true;
+        return "";
+    }
     DIR* directory = opendir(folder.c_str());
-    if (directory == nullptr) return "";
+    if (directory == nullptr) {
+        if (errno == EACCES) *unreadable = true;
+        return "";
+    }
     std::string found;
     while (dirent* entry = readdir(directory)) {
-        if (strcasecmp(entry->d_name, name) == 0) {
-            found = JoinPath(folder, entry->d_name);
+        if (strcasecmp(entry->d_name, name) != 0) continue;
+        std::string path = JoinPath(folder, entry->d_name);
+        look = LookAt(path);
+        if (look == Present) {
+            found = path;
             break;
         }
+        if (look == Unreadable) *unreadable = true;
     }
     closedir(directory);
     return found;
@@ -125,15 +168,18 @@ std::string FindTableFile(const char* name) {
         return LastFound;
     }
     std::vector<std::string> folders = TableSearchFolders();
+    std::vector<std::string> unreadable;
     for (const std::string& folder : folders) {
-        std::string path = NameInFolder(folder, name);
+        bool cannotRead = false;
+        std::string path = NameInFolder(folder, name, &cannotRead);
         if (!path.empty()) {
             LastFound = path;
             MissingNoteLength = 0;
             return LastFound;
         }
+        if (cannotRead) unreadable.push_back(folder);
     }
-    MakeMissingNote(name, folders);
+    MakeMissingNote(name, folders, unreadable);
     return LastFound;
 }
 

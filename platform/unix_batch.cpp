@@ -41,10 +41,38 @@ std::string Pending;
 bool GatherOutput = false;
 constexpr std::size_t GatherLimit = 64 * 1024;
 
+// Where the next write to `fd` lands in its file, -1 where it is no plain file.
+off_t WritePosition(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    int flags = fcntl(fd, F_GETFL);
+    // Appended to (">>"), the position is the end only once the first write has gone.
+    if (flags >= 0 && (flags & O_APPEND) != 0) return info.st_size;
+    return lseek(fd, 0, SEEK_CUR);
+}
+
+// A write that stopped part way (a full disk, the file-size limit) leaves the file with
+// the whole lines of it only, as the item list file is left: a reader of the output must
+// never take half an item for one.
+void CutBackToWholeLine(int fd, off_t before, const void* bytes, std::size_t written) {
+    if (before < 0 || written == 0) return;
+    const char* text = static_cast<const char*>(bytes);
+    std::size_t keep = written;
+    while (keep > 0 && text[keep - 1] != '\n') --keep;
+    if (keep == written) return;
+    if (ftruncate(fd, before + static_cast<off_t>(keep)) == 0) {
+        lseek(fd, before + static_cast<off_t>(keep), SEEK_SET);
+    }
+}
+
 StreamResult SendToStandardOutput(const void* bytes, std::size_t size) {
-    int error = WriteAll(STDOUT_FILENO, bytes, size);
+    off_t before = WritePosition(STDOUT_FILENO);
+    std::size_t written = 0;
+    int error = WriteAll(STDOUT_FILENO, bytes, size, &written);
     if (error == 0) return StreamWritten;
+    CutBackToWholeLine(STDOUT_FILENO, before, bytes, written);
     NoteStreamError(error);
+    if (error == EFBIG) return StreamTooLarge;
     return error == EPIPE ? StreamClosed : StreamFailed;
 }
 
@@ -114,6 +142,9 @@ void StartBatchPlatform() {
     // A closed pipe ends a filter quietly, as it does every Unix filter: by the signal,
     // even where the shell that started us ignored it.
     signal(SIGPIPE, SIG_DFL);
+    // Past a file-size limit a write fails with EFBIG instead of killing the process in
+    // the middle of a line, so that the output and the log are cut back to whole lines.
+    signal(SIGXFSZ, SIG_IGN);
     GatherOutput = !isatty(STDOUT_FILENO);
     FoundTables.clear();
     Platform = PlatformSeam{

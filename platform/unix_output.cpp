@@ -77,9 +77,10 @@ void ShowScreen(const std::uint8_t* screen, int column, int row, CursorShape sha
 
 }  // namespace
 
-void ConfigureDisplay(bool utf8, bool linuxConsole) {
+void ConfigureDisplay(bool utf8, bool linuxConsole, bool monochrome) {
     Display.utf8 = utf8;
     Display.linuxConsole = linuxConsole;
+    Display.monochrome = monochrome;
 }
 
 void UnixPresent(const std::uint8_t* screen, int column, int row, CursorShape shape, int bells) {

@@ -157,12 +157,20 @@ bool StartUnixPlatform() {
         WriteAllText(STDERR_FILENO, "magicitems: standard input and output must be a terminal\n");
         return false;
     }
+    TerminalKind kind = ReadTerminalKind();
+    if (kind == TerminalWithoutCursor) {
+        WriteAllText(STDERR_FILENO,
+                     "magicitems: this terminal cannot place the cursor, so the full screen "
+                     "cannot be drawn; the commands items, weapons, count and hoard need none "
+                     "(see magicitems --help)\n");
+        return false;
+    }
     if (!OpenWakePipe()) return false;
 
     const char* term = std::getenv("TERM");
     bool linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
     if (linuxConsole) RestoreBytes = "\x1b[0m\x1b[?0c\x1b[?7h";
-    ConfigureDisplay(LocaleIsUtf8(), linuxConsole);
+    ConfigureDisplay(LocaleIsUtf8(), linuxConsole, kind == TerminalMonochrome);
 
     if (tcgetattr(STDIN_FILENO, &SavedModes) != 0) return false;
     ModesSaved = true;

@@ -41,8 +41,14 @@ void UnixTimeOfDay(int* hour, int* minute, int* second, int* hundredths);
 // meanwhile. Returns false, giving the write up, once Ctrl-C has been pressed.
 bool WaitForRoomOrBreak(int fd);
 
+// --- what the terminal can show (unix_terminal_kind.cpp) ---------------------------------
+enum TerminalKind { TerminalWithoutCursor, TerminalMonochrome, TerminalInColour };
+// TERM=dumb or an entry without cursor addressing cannot hold the screen; NO_COLOR set and
+// not empty, or an entry with fewer than 8 colours, gets it without colours.
+TerminalKind ReadTerminalKind();
+
 // --- output (unix_output.cpp) ------------------------------------------------------------
-void ConfigureDisplay(bool utf8, bool linuxConsole);
+void ConfigureDisplay(bool utf8, bool linuxConsole, bool monochrome);
 void UnixPresent(const std::uint8_t* screen, int column, int row, CursorShape shape, int bells);
 // A resize or a resume while the program waits: show the last screen again at once.
 void RepaintIfWanted();

@@ -11,10 +11,19 @@ command -v pkg-config >/dev/null || need+=(pkg-config)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
+# The program reads its terminal's abilities through terminfo; the tests compile their own
+# terminal entries with tic.
+[ -f /usr/include/term.h ] || need+=(libncurses-dev)
+command -v tic >/dev/null || need+=(ncurses-bin)
+# The full-disk test mounts a small file system in a name space of its own.
+command -v unshare >/dev/null || need+=(util-linux)
 # The manual page checks and the package test.
 command -v groff >/dev/null || need+=(groff-base)
 command -v mandoc >/dev/null || need+=(mandoc)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+command -v lintian >/dev/null || need+=(lintian)
+# The bash completion test loads the completions through bash-completion's helpers.
+[ -f /usr/share/bash-completion/bash_completion ] || need+=(bash-completion)
 # The web build and its browser tests.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 command -v emcc >/dev/null || need+=(emscripten)

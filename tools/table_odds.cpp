@@ -1,5 +1,6 @@
 #include "tools/table_odds.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -213,7 +214,15 @@ int OddsCommand(const std::vector<std::string>& arguments) {
     }
     // The tables the program would read: DIR first, as magicitems --tables DIR has it,
     // then the program's own search.
-    if (!folder.empty()) AddTablesFolder(folder.c_str());
+    if (!folder.empty()) {
+        // A folder typed by hand that is not there is a misspelling: the odds of the
+        // default tables in its stead would look like an answer.
+        struct stat info;
+        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            return OddsUsage("'" + folder + "': no such folder");
+        }
+        AddTablesFolder(folder.c_str());
+    }
 
     TableLines lines;
     std::map<int, std::string> paths;

@@ -1,6 +1,7 @@
 // The batch commands through the real program: JSON against the trace, weapons, count and
 // hoard, and the ways an output can end (a closed pipe, a full disk, a missing table).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -186,6 +187,78 @@ TEST(BatchOutput, AClosedPipeEndsQuietlyAndAFullDiskIsAnError) {
                                 "/dev/full");
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "magicitems: cannot write the output: No space left on device\n");
+}
+
+// A batch run cut short by its file: what it writes, and what the same run writes in full.
+struct CutShortCase {
+    std::vector<std::string> arguments;
+    bool logged;  // with --log, which fills up first: each record is longer than its item
+};
+
+const CutShortCase CutShortCases[] = {
+    {{"--seed", "99", "items", "3000"}, false},
+    {{"--seed", "99", "--format", "json", "items", "3000"}, false},
+    {{"--seed", "99", "weapons", "300"}, false},
+    {{"--seed", "99", "items", "3000"}, true},
+};
+
+// `wrapper` runs the program as "$0" "$@" in `folder`, its output going to out.txt there.
+// The cut output must be the start of the full one, ending where a line does; so must the
+// log, record for record.
+void ExpectCutToWholeLines(const std::string& wrapper, int status, const std::string& err) {
+    for (const CutShortCase& c : CutShortCases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown += a + " ";
+        SCOPED_TRACE(shown + (c.logged ? "with a log" : ""));
+        std::string folder = NewFolder();
+        std::vector<std::string> arguments = c.arguments;
+        if (c.logged) arguments.insert(arguments.begin(), {"--log", "log.jsonl"});
+        std::vector<std::string> command = {"/bin/bash", "-c", wrapper, MAGICITEMS_BINARY,
+                                            "--tables", MI_BUILT_TABLES_DIR};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        RunResult cut = RunCommand(command, folder, "", NoOtherTables(folder));
+        RunResult whole = RunProgram(c.arguments);
+        std::string out = ReadFile(folder + "/out.txt");
+        std::string log = ReadFile(folder + "/log.jsonl");
+        std::filesystem::remove_all(folder);
+
+        // Root in a container may still be kept from mounting; the file-size limit goes
+        // through the same cutting back.
+        if (cut.status == 97) GTEST_SKIP() << "the wrapper could not set up: " << cut.err;
+        EXPECT_EQ(cut.status, status);
+        EXPECT_EQ(cut.err, err);
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        ASSERT_FALSE(out.empty());
+        EXPECT_LT(out.size(), whole.out.size());
+        EXPECT_EQ(out.back(), '\n');
+        EXPECT_EQ(whole.out.compare(0, out.size(), out), 0) << "not the start of the full output";
+        if (c.logged) {
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.back(), '\n');
+            std::vector<json> records = JsonLines(log);
+            // The session record, then one for each item out, but perhaps the last: the
+            // log that fills up first stops the run after that item was made.
+            EXPECT_GE(records.size(), Lines(out).size());
+        }
+    }
+}
+
+// Under "ulimit -f" a write past the limit fails with EFBIG instead of ending the program
+// in the middle of a line: run-time error 101, as for the full screen's item list file.
+TEST(BatchOutput, PastTheFileSizeLimitTheOutputAndTheLogEndInWholeLines) {
+    ExpectCutToWholeLines("ulimit -f 16 || exit 97; exec \"$0\" \"$@\" > out.txt", 101,
+                          "magicitems: Runtime error 101: disk write error\n");
+}
+
+// A full disk: a 64 KB file system of the test's own, in a mount name space of its own so
+// that nothing is left mounted, which needs root.
+TEST(BatchOutput, OnAFullDiskTheOutputEndsInWholeLines) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    ExpectCutToWholeLines(
+        "mkdir disk && unshare -m true || exit 97; "
+        "unshare -m /bin/bash -c 'mount -t tmpfs -o size=64k tmpfs disk || exit 97; "
+        "\"$0\" \"$@\" > disk/out.txt; status=$?; cp disk/out.txt .; exit $status' \"$0\" \"$@\"",
+        1, "magicitems: cannot write the output: No space left on device\n");
 }
 
 TEST(BatchOutput, AMissingTableStopsWithItsNameAndEveryLineBeforeItWhole) {

@@ -144,6 +144,14 @@ TEST(Odds, TheToolReadsTheTablesAlongTheSearchPathAsTextOrCsv) {
     RunResult missing = RunCommand({MI_TABLES_TOOL, "odds", folder}, empty, "", NoOtherTables(empty));
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "magicitems-tables: table7.dat: found in none of the table folders\n");
+
+    // A folder named that is not there is a usage error, not the odds of other tables.
+    for (const std::string& wrong : {folder + "/nope", folder + "/table1.dat"}) {
+        RunResult misspelt = RunCommand({MI_TABLES_TOOL, "odds", wrong}, empty, "", NoOtherTables(empty));
+        EXPECT_EQ(misspelt.status, 2) << wrong;
+        EXPECT_EQ(misspelt.out, "");
+        EXPECT_NE(misspelt.err.find("'" + wrong + "': no such folder"), std::string::npos) << misspelt.err;
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -55,7 +55,9 @@ TEST(Seed, BadSeedsSayWhatIsWrong) {
         {"12:00:00.100", "hundredths has more than two digits"},
         {"12:00:00", "expected '.' after the second"},
         {"12:00.00.00", "expected ':' after the minute"},
-        {"12:00:00.5x", "unexpected characters"},
+        {"12:00:00.50x", "unexpected characters"},
+        {"12:34:56.7", "hundredths has one digit, not two"},
+        {"12:34:56.", "hundredths is missing"},
         {":00:00.00", "hour is missing"},
     };
     for (const Case& c : cases) {

@@ -35,7 +35,12 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-const std::string Version = "magicitems " MAGICITEMS_VERSION "\n";
+const std::string Version = "magicitems " MAGICITEMS_VERSION "\n"
+                            "Copyright (C) 2026 the Magic Items authors.\n"
+                            "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                            "This is free software: you are free to change and redistribute it.\n"
+                            "There is NO WARRANTY, to the extent permitted by law.\n";
+const std::string Tables = MI_BUILT_TABLES_DIR;
 
 struct OptionCase {
     std::vector<std::string> arguments;
@@ -52,8 +57,8 @@ TEST(CommandLine, EachOptionItsStatusAndItsStream) {
         {{"-V"}, 0, Version, ""},
         {{"--vers"}, 0, Version, ""},  // getopt_long takes a unique abbreviation
         // Combined: the folders are taken, then the version answers.
-        {{"-t", "/no/such", "--tables=/nor/this", "-t/nor/that", "--version"}, 0, Version, ""},
-        {{"-tV"}, 1, "", "must be a terminal"},  // V is -t's folder, so on to the full screen
+        {{"-t", Tables, "--tables=" + Tables, "-t" + Tables, "--version"}, 0, Version, ""},
+        {{"-tV"}, 2, "", "--tables 'V': no such folder"},  // V is -t's folder
         {{"-hV"}, 0, "HELP", ""},
         // Mistakes: a word of usage on standard error, nothing on standard output, status 2.
         {{"-x"}, 2, "", "unknown option '-x'"},
@@ -67,6 +72,16 @@ TEST(CommandLine, EachOptionItsStatusAndItsStream) {
         {{"--tables="}, 2, "", "--tables needs a folder"},
         {{"loot"}, 2, "", "unknown command 'loot'"},
         {{"-x", "--version"}, 2, "", "Usage: magicitems [OPTION]..."},
+        {{"--help", "extra"}, 2, "", "unexpected argument 'extra'"},
+        {{"--version", "items", "3"}, 2, "", "unexpected argument 'items'"},
+        // A folder typed on the command line must be there (those of the environment
+        // need not be).
+        {{"--tables", "/no/such/folder", "items", "1"}, 2, "", "--tables '/no/such/folder': no such folder"},
+        {{"-t", MAGICITEMS_BINARY, "--version"}, 2, "", "not a folder"},
+        {{"--tables", Tables + "/table7.dat/x"}, 2, "", "no such folder"},
+        // "--" ends the options; "-" is standard output, which is never the log.
+        {{"--", "--help"}, 2, "", "unknown command '--help'"},
+        {{"--log", "-", "count", "3"}, 2, "", "--log '-': the log must be a file"},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(Shown(c.arguments));
@@ -97,7 +112,7 @@ TEST(CommandLine, EachOptionItsStatusAndItsStream) {
 
 TEST(CommandLine, TablesAloneGoesOnToTheTerminal) {
     // Not on a terminal, the full screen refuses to start: the options were understood.
-    RunResult outcome = RunProgram(MAGICITEMS_BINARY, {"--tables", "/no/such/folder"});
+    RunResult outcome = RunProgram(MAGICITEMS_BINARY, {"--tables", Tables});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_TRUE(Contains(outcome.err, "must be a terminal")) << outcome.err;
@@ -111,8 +126,12 @@ TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
 
 TEST(CommandLine, TablesFoldersComeFirstInTheOrderGiven) {
     ForgetTablesFolders();
-    std::vector<std::string> words = {"magicitems", "-t", "one", "--tables=two", "-tthree",
-                                      "--tables", "four"};
+    std::string root = MakeTempFolder("mi-order").string();
+    for (const char* name : {"/one", "/two", "/three", "/four"}) {
+        std::filesystem::create_directory(root + name);
+    }
+    std::vector<std::string> words = {"magicitems", "-t", root + "/one", "--tables=" + root + "/two",
+                                      "-t" + root + "/three", "--tables", root + "/four"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -120,8 +139,26 @@ TEST(CommandLine, TablesFoldersComeFirstInTheOrderGiven) {
     std::vector<std::string> folders = TableSearchFolders();
     ASSERT_GE(folders.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(folders.begin(), folders.begin() + 4),
-              (std::vector<std::string>{"one", "two", "three", "four"}));
+              (std::vector<std::string>{root + "/one", root + "/two", root + "/three", root + "/four"}));
     ForgetTablesFolders();
+    RemoveFolder(root);
+}
+
+// "--" ends the options and changes nothing else: the same seed, the same count.
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+    RunResult plain = RunProgram(MAGICITEMS_BINARY, {"--seed", "7", "count", "12"});
+    RunResult dashed = RunProgram(MAGICITEMS_BINARY, {"--seed", "7", "--", "count", "12"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(dashed.status, 0) << dashed.err;
+    EXPECT_EQ(dashed.out, plain.out);
+    EXPECT_EQ(Lines(plain.out).size(), 1u) << plain.out;
+}
+
+// Every line of the help fits an 80-column terminal.
+TEST(CommandLine, HelpFitsEightyColumns) {
+    RunResult help = RunProgram(MAGICITEMS_BINARY, {"--help"});
+    ASSERT_EQ(help.status, 0);
+    for (const std::string& line : Lines(help.out)) EXPECT_LE(line.size(), 80u) << line;
 }
 
 struct ToolCase {

@@ -142,9 +142,23 @@ TEST_F(TableSearchTest, TheFirstFolderThatHasTheTableWins) {
     }
 }
 
+// What WriteMissingTableNote writes now.
+std::string MissingTableNote() {
+    int ends[2];
+    if (pipe(ends) != 0) return "no pipe";
+    WriteMissingTableNote(ends[1]);
+    close(ends[1]);
+    std::string note;
+    char buffer[512];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) note.append(buffer, got);
+    close(ends[0]);
+    return note;
+}
+
 // A folder the user may not read is passed over, not taken for one without the table and
-// not a stop. Root reads every folder, so the search runs in a child that has given up
-// root for "nobody"; run without root, it needs no child.
+// not a stop; when no other folder has the table, the note says which could not be read.
+// Root reads every folder, so the search runs in a child that has given up root for
+// "nobody"; run without root, it needs no child.
 TEST_F(TableSearchTest, AnUnreadableFolderIsPassedOver) {
     EnvironmentScope environment;
     SetUpEveryPlace(environment);
@@ -159,7 +173,9 @@ TEST_F(TableSearchTest, AnUnreadableFolderIsPassedOver) {
     if (child == 0) {
         close(pipeEnds[0]);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-        std::string found = FoundUnderRoot();
+        std::string found = FoundUnderRoot() + "\n";
+        found += FindTableFile("table8.dat") + "\n";
+        found += MissingTableNote();
         ssize_t written = write(pipeEnds[1], found.data(), found.size());
         _exit(written == static_cast<ssize_t>(found.size()) ? 0 : 4);
     }
@@ -172,20 +188,49 @@ TEST_F(TableSearchTest, AnUnreadableFolderIsPassedOver) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "3: could not become nobody";
-    EXPECT_EQ(found, "env1/table7.dat");
+    std::string r = root.string();
+    EXPECT_EQ(found, "env1/table7.dat\n\nmagicitems: table8.dat: " + r +
+                         "/cli1 could not be read, and the table is in none of the other folders: " +
+                         r + "/missing, " + r + "/cli2, " + r + "/env1, " + r + "/env2, the current folder, " +
+                         r + "/home/magicitems, " + r + "/dirs1/magicitems, " + r + "/dirs2/magicitems, " +
+                         InstalledTablesFolder() + "\n");
 }
 
-// What WriteMissingTableNote writes now.
-std::string MissingTableNote() {
-    int ends[2];
-    if (pipe(ends) != 0) return "no pipe";
-    WriteMissingTableNote(ends[1]);
-    close(ends[1]);
-    std::string note;
-    char buffer[512];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) note.append(buffer, got);
-    close(ends[0]);
-    return note;
+// A link to nothing named like a table is no table: it cannot hide a good copy in a later
+// folder, and where no folder has one, the note names the folders.
+TEST_F(TableSearchTest, ALinkToNothingIsPassedOverAsAMissingFile) {
+    struct LinkCase {
+        const char* what;
+        std::string link;  // folder/name of the dangling link
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string expected;
+    };
+    const LinkCase cases[] = {
+        {"the exact name, a good copy later", "cli1/table7.dat", {{"env1", "table7.dat"}}, "env1/table7.dat"},
+        {"another letter case, a good copy later", "cli1/TABLE7.DAT", {{"here", "table7.dat"}}, "here/table7.dat"},
+        {"beside a good copy in other case", "cli2/table7.dat", {{"cli2", "Table7.dat"}}, "cli2/Table7.dat"},
+        {"no good copy anywhere", "cli1/table7.dat", {}, ""},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvironmentScope environment;
+        fs::current_path(previous);
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path(), ignored);
+        ForgetTablesFolders();
+        SetUpEveryPlace(environment);
+        fs::create_symlink(root / "gone", root / c.link);
+        for (const auto& [folder, name] : c.files) Put(folder, name);
+
+        EXPECT_EQ(FoundUnderRoot(), c.expected);
+        std::string note = MissingTableNote();
+        if (c.expected.empty()) {
+            EXPECT_EQ(note.rfind("magicitems: table7.dat is in none of the table folders: " +
+                                     root.string() + "/missing, ", 0), 0u) << note;
+        } else {
+            EXPECT_EQ(note, "");
+        }
+    }
 }
 
 TEST_F(TableSearchTest, ATableFoundNowhereLeavesANoteNamingEachFolderOnce) {

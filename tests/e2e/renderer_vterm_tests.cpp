@@ -50,6 +50,11 @@ protected:
                 char32_t expected = FirstCodePoint(GlyphFor(cells[at], true));
                 char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
                 ASSERT_EQ(shown, expected) << "cell " << c + 1 << "," << r + 1;
+                if (renderer.monochrome) {
+                    ExpectMonochromeCell(cell, cells[at + 1]);
+                    if (HasFatalFailure()) return;
+                    continue;
+                }
                 ASSERT_EQ(DosColour(cell.fg), cells[at + 1] & 15) << c + 1 << "," << r + 1;
                 ASSERT_EQ(DosColour(cell.bg), (cells[at + 1] >> 4) & 7) << c + 1 << "," << r + 1;
                 ASSERT_EQ(cell.attrs.blink != 0, (cells[at + 1] & 0x80) != 0);
@@ -61,34 +66,56 @@ protected:
         EXPECT_EQ(cursor.row + 1, row);
     }
 
+    // No colour at all, and the style the attribute stands for.
+    static void ExpectMonochromeCell(const VTermScreenCell& cell, int attribute) {
+        SCOPED_TRACE("attribute " + std::to_string(attribute));
+        ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+        ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+        int style = MonochromeStyle(attribute);
+        ASSERT_EQ(cell.attrs.bold != 0, (style & MonoBright) != 0);
+        ASSERT_EQ(cell.attrs.underline != 0, (style & MonoUnderline) != 0);
+        ASSERT_EQ(cell.attrs.reverse != 0, (style & MonoReverse) != 0);
+        ASSERT_EQ(cell.attrs.blink != 0, (style & MonoBlink) != 0);
+    }
+
+    // Rounds of a few runs of changed cells, some as long as a row, some a single cell,
+    // the last cell of the screen among them now and then; after each the terminal must
+    // show the buffer.
+    void ShowRandomChanges(unsigned seed) {
+        std::mt19937 random(seed);
+        Show(1, 1, CursorHidden);
+        ExpectTerminalShowsBuffer(1, 1);
+        for (int round = 0; round < 60; ++round) {
+            int runs = 1 + static_cast<int>(random() % 6);
+            for (int k = 0; k < runs; ++k) {
+                int start = static_cast<int>(random() % 2000);
+                if (round % 7 == 0) start = 1999;
+                int length = 1 + static_cast<int>(random() % (round % 3 == 0 ? 120 : 5));
+                for (int i = start; i < start + length && i < 2000; ++i) {
+                    cells[i * 2] = static_cast<std::uint8_t>(random());
+                    cells[i * 2 + 1] = static_cast<std::uint8_t>(random());
+                }
+            }
+            int column = 1 + static_cast<int>(random() % 80), row = 1 + static_cast<int>(random() % 25);
+            Show(column, row, static_cast<CursorShape>(random() % 3));
+            ExpectTerminalShowsBuffer(column, row);
+            if (HasFatalFailure()) return;
+        }
+    }
+
     VTerm* terminal = nullptr;
     VTermScreen* screen = nullptr;
     Renderer renderer;
     std::uint8_t cells[ScreenBytes];
 };
 
-TEST_F(RendererOnATerminal, RandomChangesAlwaysEndOnTheBuffer) {
-    std::mt19937 random(20261223);
-    Show(1, 1, CursorHidden);
-    ExpectTerminalShowsBuffer(1, 1);
-    for (int round = 0; round < 60; ++round) {
-        // A few runs of changed cells, some as long as a row, some a single cell,
-        // the last cell of the screen among them now and then.
-        int runs = 1 + static_cast<int>(random() % 6);
-        for (int k = 0; k < runs; ++k) {
-            int start = static_cast<int>(random() % 2000);
-            if (round % 7 == 0) start = 1999;
-            int length = 1 + static_cast<int>(random() % (round % 3 == 0 ? 120 : 5));
-            for (int i = start; i < start + length && i < 2000; ++i) {
-                cells[i * 2] = static_cast<std::uint8_t>(random());
-                cells[i * 2 + 1] = static_cast<std::uint8_t>(random());
-            }
-        }
-        int column = 1 + static_cast<int>(random() % 80), row = 1 + static_cast<int>(random() % 25);
-        Show(column, row, static_cast<CursorShape>(random() % 3));
-        ExpectTerminalShowsBuffer(column, row);
-        if (HasFatalFailure()) return;
-    }
+TEST_F(RendererOnATerminal, RandomChangesAlwaysEndOnTheBuffer) { ShowRandomChanges(20261223); }
+
+// Without colours every attribute change is a change of style, each part turned on and off
+// on its own: a terminal must end on the right style in every cell all the same.
+TEST_F(RendererOnATerminal, InMonochromeRandomChangesEndOnTheStyles) {
+    renderer.monochrome = true;
+    ShowRandomChanges(20261224);
 }
 
 // Unchanged cells between two changes may be sent again instead of moved over, but only

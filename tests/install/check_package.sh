@@ -2,7 +2,8 @@
 # check_package.sh SOURCE WORK CXX GENERATOR VERSION CMAKE CPACK
 # Builds the project as a release for /usr in WORK/build (its own build, whatever the
 # tests around it were built with), makes the .deb and the .tar.gz, unpacks the .deb into
-# a fresh root with dpkg-deb -x, and runs what came out of it.
+# a fresh root with dpkg-deb -x, and runs what came out of it; lintian must find nothing
+# to warn of in the .deb.
 set -euo pipefail
 source=$1 work=$2 cxx=$3 generator=$4 version=$5 cmake=$6 cpack=$7
 build=$work/build
@@ -15,7 +16,8 @@ log=$work/steps.log
 step() { "$@" >"$log" 2>&1 || { echo "FAIL: $*"; cat "$log"; exit 1; }; }
 step "$cmake" -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DMAGICITEMS_TESTS=OFF -DMAGICITEMS_BENCH=OFF -DMAGICITEMS_SANITIZE=
+    -DMAGICITEMS_TESTS=OFF -DMAGICITEMS_BENCH=OFF -DMAGICITEMS_SANITIZE= \
+    -DMAGICITEMS_HARDENING=ON
 step "$cmake" --build "$build" --parallel 3
 rm -f "$build"/magicitems_*.deb "$build"/magicitems-*.tar.gz
 step "$cpack" --config "$build/CPackConfig.cmake" -B "$build" -G "DEB;TGZ"
@@ -30,7 +32,8 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 
 got=$("$root/usr/bin/magicitems" --version) || fail "magicitems --version exits with $?"
-[ "$got" = "magicitems $version" ] || fail "magicitems --version says '$got'"
+# The version on the first line, the copyright and the licence after it.
+[ "${got%%$'\n'*}" = "magicitems $version" ] || fail "magicitems --version says '$got'"
 
 if check=$("$root/usr/bin/magicitems-tables" check "$root/usr/share/magicitems"); then
     grep -qx "36 tables checked in $root/usr/share/magicitems: no problems" <<<"$check" ||
@@ -39,10 +42,46 @@ else
     fail "magicitems-tables check on the unpacked tables: $check"
 fi
 
-for file in usr/share/man/man1/magicitems.1 usr/share/man/man1/magicitems-tables.1 \
-            usr/share/doc/magicitems/README.md usr/share/doc/magicitems/LICENSE; do
+for file in usr/share/man/man1/magicitems.1.gz usr/share/man/man1/magicitems-tables.1.gz \
+            usr/share/doc/magicitems/README.md usr/share/doc/magicitems/copyright \
+            usr/share/doc/magicitems/changelog.gz \
+            usr/share/bash-completion/completions/magicitems \
+            usr/share/bash-completion/completions/magicitems-tables; do
     [ -s "$root/$file" ] || fail "the package has no $file"
 done
+
+# Every E and W tag fails, and so do the information tags of what the package was mended
+# for: the hardening, the stripping and a licence file beside the copyright file.
+if ! lint=$(lintian --display-info --fail-on error,warning "$deb" 2>&1); then
+    fail "lintian finds fault with $(basename "$deb"):
+$lint"
+fi
+mended=$(grep -E '^I: [^ ]+ (hardening-|binary-has-unneeded-section|extra-license-file)' <<<"$lint" ||
+    true)
+# With glibc's headers, clang++ fortifies memcpy and the like but not the printf family,
+# which lintian takes for no fortified functions at all.
+if "$cxx" --version | grep clang >/dev/null; then
+    mended=$(grep -v ' hardening-no-fortify-functions ' <<<"$mended" || true)
+fi
+[ -z "$mended" ] || fail "lintian says again what the package was mended for:
+$mended"
+# lintian has no tag for a missing stack protector.
+for program in magicitems magicitems-tables; do
+    objdump -T "$root/usr/bin/$program" | grep '__stack_chk_fail' >/dev/null ||
+        fail "$program was built without the stack protector"
+done
+
+# The copyright file's licence is LICENSE's, word for word: its lines after "License:",
+# each indented by one space, a lone " ." for an empty line.
+copyright=$root/usr/share/doc/magicitems/copyright
+[ -f "$copyright" ] || copyright=/dev/null
+licence=$(sed -n '/^License: /,/^$/{/^License: /d;/^$/d;s/^ //;s/^\.$//;p}' "$copyright")
+expected=$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE")
+[ "$licence" = "$expected" ] || fail "the copyright file's licence is not LICENSE's:
+$(diff <(echo "$expected") <(echo "$licence") || true)"
+holders=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
+grep -qx "Copyright: $holders" "$copyright" || fail "the copyright file does not name $holders"
+
 tables=$(find "$root/usr/share/magicitems" -iname '*.dat' | wc -l)
 [ "$tables" -eq 36 ] || fail "the package has $tables tables, not 36"
 

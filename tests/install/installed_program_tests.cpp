@@ -62,7 +62,7 @@ protected:
         RunResult install = RunCommand({MI_CMAKE_COMMAND, "--install", MI_BUILD_DIR, "--prefix", prefix.string()});
         ASSERT_EQ(install.status, 0) << install.out << install.err;
         ASSERT_TRUE(fs::exists(prefix / "bin/magicitems"));
-        ASSERT_TRUE(fs::exists(prefix / "share/man/man1/magicitems.1"));
+        ASSERT_TRUE(fs::exists(prefix / "share/man/man1/magicitems.1.gz"));
         int tables = 0;
         for (const auto& entry : fs::directory_iterator(prefix / "share/magicitems")) {
             tables += entry.path().extension() == ".dat";

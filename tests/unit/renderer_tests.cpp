@@ -202,3 +202,37 @@ TEST(Renderer, Cp437GlyphsRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without colours, a change between two attributes that look the same sends nothing, and
+// one that changes a part of the style sends that part alone.
+TEST(Renderer, InMonochromeOnlyAChangeOfStyleIsSent) {
+    struct Case {
+        std::uint8_t before, after;
+        const char* sent;  // the SGR between the two cells, "" for none
+    };
+    const Case cases[] = {
+        {0x0F, 0x0E, ""},              // white to yellow: both bright
+        {0x07, 0x02, ""},              // light grey to green: both normal
+        {0x0F, 0x4F, "\x1b[22;7m"},    // to the highlight: reverse, not bright
+        {0x4F, 0x1F, ""},              // red to blue background: both reverse
+        {0x07, 0x09, "\x1b[1;4m"},     // light blue: bright and underlined
+        {0x09, 0x01, "\x1b[22m"},      // blue: underlined only
+        {0x0F, 0x8F, "\x1b[5m"},       // the blink bit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " to " + std::to_string(c.after));
+        Renderer r;
+        r.monochrome = true;
+        Screen s;
+        s.Put(1, 1, "A", c.before);
+        s.Put(2, 1, "B", c.after);
+        std::string out = Render(r, s);
+        std::size_t a = out.find('A');
+        ASSERT_NE(a, std::string::npos);
+        EXPECT_EQ(out.substr(a + 1, out.find('B') - a - 1), c.sent);
+    }
+}
+
+}  // namespace

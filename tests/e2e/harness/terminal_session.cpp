@@ -190,7 +190,8 @@ std::vector<std::string> BuildEnvironment(
         vars.emplace_back(key, value);
     };
     std::erase_if(vars, [](const auto& kv) {
-        return kv.first == "LC_ALL" || kv.first == "COLUMNS" || kv.first == "LINES";
+        return kv.first == "LC_ALL" || kv.first == "COLUMNS" || kv.first == "LINES" ||
+               kv.first == "NO_COLOR" || kv.first == "TERMINFO" || kv.first == "TERMINFO_DIRS";
     });
     set("TERM", "xterm-256color");
     set("LANG", "C.UTF-8");

@@ -80,7 +80,8 @@ public:
     // Runs argv[0] (searched in PATH) on a new pseudo terminal of rows x cols,
     // in directory cwd (empty: the current one). The environment is this
     // process's own, with TERM=xterm-256color and LANG=C.UTF-8, LC_ALL,
-    // COLUMNS and LINES removed, then `env` applied on top (so it may override
+    // COLUMNS, LINES, NO_COLOR, TERMINFO and TERMINFO_DIRS removed, then `env`
+    // applied on top (so it may override
     // TERM or LANG, or set LC_ALL). Returns false (see LastError()) if the
     // program could not be started. One program per session.
     bool Start(const std::vector<std::string>& argv, const std::string& cwd = "",

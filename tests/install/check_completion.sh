@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# check_completion.sh BUILD CMAKE MAGICITEMS MAGICITEMS_TABLES WORK
+# Installs the build with `cmake --install` into WORK, lets bash-completion load both
+# programs' completions from there by name, as it does in a shell, and completes lines
+# of a table of cases by calling the completion function with COMP_WORDS and COMP_CWORD
+# set, as bash would; the kinds come from a stand-in for the table tool first on PATH.
+set -euo pipefail
+build=$1 cmake=$2 magicitems=$3 tables_tool=$4 work=$5
+rm -rf "$work"
+mkdir -p "$work"
+"$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; exit 1; }
+
+# The folder the lines are completed in, which is also the home folder.
+here=$work/here
+mkdir -p "$here/campaign" "$here/mine" "$work/bin"
+touch "$here/notes.txt" "$here/table7.dat"
+printf 'scroll\nstaff\n' >"$here/mine/kinds"
+# The table tool's kinds: a folder's own list when it has one, a fixed list without a
+# folder, and a failure, with a complaint on standard error, for a folder not there.
+cat >"$work/bin/magicitems-tables" <<'EOF'
+#!/bin/sh
+[ "$1" = kinds ] || { echo "stand-in: only kinds" >&2; exit 2; }
+if [ $# -eq 1 ]; then printf 'armour\npotion\nring\n'; exit 0; fi
+[ -f "$2/kinds" ] || { echo "magicitems-tables: $2: no such folder" >&2; exit 2; }
+cat "$2/kinds"
+EOF
+chmod +x "$work/bin/magicitems-tables"
+
+# Long options in each program's --help, and the table tool's commands from its usage.
+help_options=$("$magicitems" --help | grep -oE -- '--[a-z][-a-z]*' | sort -u | paste -sd' ')
+help_commands=$("$tables_tool" --help | sed -nE 's/^(usage:)? +magicitems-tables ([a-z]+).*/\2/p' |
+    sort -u | paste -sd' ')
+
+# Each case: the line up to the cursor, then what the completion offers, sorted.
+cases=$(cat <<'EOF'
+magicitems |count hoard items weapons
+magicitems --seed 5 it|items
+magicitems items --t|--table --tables --trace
+magicitems --format |json markdown text
+magicitems --format=j|json
+magicitems --tables |campaign mine
+magicitems -t c|campaign
+magicitems --tables=m|mine
+magicitems --log n|notes.txt
+magicitems --seed |
+magicitems items --kind |armour potion ring
+magicitems --tables mine hoard 3 --kind s|scroll staff
+magicitems -t ~/mine items --kind |scroll staff
+magicitems --tables=mine --tables gone items --kind=|scroll staff
+magicitems --tables gone items --kind |
+magicitems count |1 10 11 12 13 14 15 16 17 18 19 2 20 3 4 5 6 7 8 9
+magicitems hoard 1|1 10 11 12 13 14 15 16 17 18 19
+magicitems count 12 |
+magicitems -- -|
+magicitems-tables |check decode encode export kinds list odds
+magicitems-tables -|--help --version
+magicitems-tables decode |campaign mine table7.dat
+magicitems-tables decode --|--cp437 --force
+magicitems-tables encode |campaign mine notes.txt table7.dat
+magicitems-tables encode -o |campaign mine table7.dat
+magicitems-tables encode -o x.dat -|--cp437 -o
+magicitems-tables check |campaign mine
+magicitems-tables check -|--only
+magicitems-tables check mine |
+magicitems-tables odds --format |csv text
+magicitems-tables export --format |csv foundry markdown
+magicitems-tables export --format=m|markdown
+magicitems-tables odds --kind |armour potion ring
+magicitems-tables odds mine --kind s|scroll staff
+magicitems-tables export --format csv --kind r|ring
+magicitems-tables kinds |campaign mine
+EOF
+)
+
+# Runs in a bash of its own with nothing of the user's: no bashrc, no completions but
+# bash-completion's own and those just installed.
+env -i HOME="$here" PATH="$work/bin:/usr/bin:/bin" LC_ALL=C TERM=dumb \
+    XDG_DATA_HOME="$work/prefix/share" XDG_DATA_DIRS="$work/no-data" \
+    BASH_COMPLETION_USER_DIR="$work/prefix/share/bash-completion" \
+    BASH_COMPLETION_COMPAT_DIR="$work/no-compat" \
+    HELP_OPTIONS="$help_options" HELP_COMMANDS="$help_commands" CASES="$cases" \
+    bash --norc --noprofile -c '
+cd "$HOME"
+source /usr/share/bash-completion/bash_completion
+failed=0
+declare -A loaded
+for program in magicitems magicitems-tables; do
+    __load_completion "$program"
+    spec=$(complete -p "$program" 2>&1)
+    function=${spec#*-F }
+    function=${function%% *}
+    [[ $spec == *"-F _"* ]] || { echo "FAIL: no completion loaded for $program: $spec"; failed=1; }
+    loaded[$program]=$function
+done
+
+# Completes a line as bash would: words split at blanks and around "=", the cursor at
+# the end; prints the offers sorted, on one line.
+complete_line() {
+    local line=$1 spaced
+    spaced=${line//=/ = }
+    read -ra COMP_WORDS <<<"$spaced"
+    [[ $line == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    COMPREPLY=()
+    local program=${COMP_WORDS[0]}
+    "${loaded[$program]}" "$program" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    ((${#COMPREPLY[@]})) && printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd" "
+    return 0
+}
+
+while IFS="|" read -r line expected; do
+    got=$(complete_line "$line" 2>"$HOME/../stderr")
+    if [[ $got != "$expected" ]]; then
+        echo "FAIL: \"$line\" offers \"$got\", not \"$expected\""
+        failed=1
+    fi
+    if [[ -s $HOME/../stderr ]]; then
+        echo "FAIL: \"$line\" writes to the terminal: $(<"$HOME/../stderr")"
+        failed=1
+    fi
+done <<<"$CASES"
+
+# What the programs themselves list must be offered too.
+for option in $HELP_OPTIONS; do
+    [[ " $(complete_line "magicitems -") " == *" $option "* ]] ||
+        { echo "FAIL: magicitems --help lists $option, which is not completed"; failed=1; }
+done
+[[ -n $HELP_COMMANDS ]] || { echo "FAIL: no commands read from magicitems-tables --help"; failed=1; }
+for command in $HELP_COMMANDS; do
+    [[ " $(complete_line "magicitems-tables ") " == *" $command "* ]] ||
+        { echo "FAIL: magicitems-tables --help lists $command, which is not completed"; failed=1; }
+done
+[[ $failed -eq 0 ]] && echo "$(wc -l <<<"$CASES") lines completed as expected; every option of magicitems --help and command of magicitems-tables --help offered"
+exit $failed
+'
