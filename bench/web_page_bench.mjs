@@ -1,8 +1,12 @@
-// Figures for the page, not a test: the bytes it loads (raw and gzip), the time from
-// opening it to the painted title in headless Chromium, and the processor time the page
-// uses while the program waits in the menu and in a number field.
+// Figures for the page, not a test: the bytes it loads (raw and gzip), and those of the
+// one-file page; the time from opening it to the painted title in headless Chromium, from
+// the disk, and over http from the loopback cold and from the service worker; the
+// processor time the page uses while the program waits in the menu and in a number
+// field; and what the live log holds for a screen reader after a short session. With
+// --screenshots DIR, the page on a phone upright (390 x 844) and on its side (844 x 390)
+// into DIR.
 //
-//   node bench/web_page_bench.mjs [build/web/magicitems.html]
+//   node bench/web_page_bench.mjs [--screenshots DIR] [build/web/magicitems.html]
 // Needs the web build and the npm packages of tests/web (npm ci there).
 import fs from "node:fs";
 import os from "node:os";
@@ -12,9 +16,13 @@ import { createRequire } from "node:module";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const pagePath = path.resolve(process.argv[2] || path.join(root, "build/web/magicitems.html"));
+const options = process.argv.slice(2);
+const shotsAt = options.indexOf("--screenshots");
+const shots = shotsAt >= 0 ? path.resolve(options.splice(shotsAt, 2)[1]) : null;
+const pagePath = path.resolve(options[0] || path.join(root, "build/web/magicitems.html"));
 const require = createRequire(path.join(root, "tests/web/package.json"));
 const puppeteer = require("puppeteer-core");
+const { serve } = await import(pathToFileURL(path.join(root, "tests/web/loopback_server.mjs")).href);
 
 const Starts = 7;
 const IdleSeconds = 10;
@@ -25,14 +33,24 @@ function kilobytes(n) { return `${(n / 1024).toFixed(1)} KB`; }
 const folder = path.dirname(pagePath);
 let rawTotal = 0, gzipTotal = 0;
 console.log("bytes (raw / gzip -9):");
-for (const name of ["magicitems.html", "magicitems.js", "magicitems.wasm.js", "magicitems.wasm"]) {
+let httpRaw = 0, httpGzip = 0;
+const line = (name, raw, gzip, note = "") =>
+  console.log(`  ${name.padEnd(28)} ${kilobytes(raw).padStart(10)} ${kilobytes(gzip).padStart(10)}${note}`);
+for (const name of ["magicitems.html", "magicitems.js", "magicitems.wasm.js", "magicitems.wasm",
+                    "magicitems-standalone.html"]) {
   const bytes = fs.readFileSync(path.join(folder, name));
   const gzip = zlib.gzipSync(bytes, { level: 9 }).length;
-  const loaded = name !== "magicitems.wasm";
-  if (loaded) { rawTotal += bytes.length; gzipTotal += gzip; }
-  console.log(`  ${name.padEnd(20)} ${kilobytes(bytes.length).padStart(10)} ${kilobytes(gzip).padStart(10)}${loaded ? "" : "  (not loaded from a file)"}`);
+  const fromDisk = name !== "magicitems.wasm" && name !== "magicitems-standalone.html";
+  const overHttp = name !== "magicitems.wasm.js" && name !== "magicitems-standalone.html";
+  if (fromDisk) { rawTotal += bytes.length; gzipTotal += gzip; }
+  if (overHttp) { httpRaw += bytes.length; httpGzip += gzip; }
+  const note = name === "magicitems.wasm" ? "  (over http only)"
+    : name === "magicitems.wasm.js" ? "  (from the disk only)"
+    : name === "magicitems-standalone.html" ? "  (the one-file page, all of it)" : "";
+  line(name, bytes.length, gzip, note);
 }
-console.log(`  ${"page as loaded".padEnd(20)} ${kilobytes(rawTotal).padStart(10)} ${kilobytes(gzipTotal).padStart(10)}`);
+line("page as loaded from the disk", rawTotal, gzipTotal);
+line("page as loaded over http", httpRaw, httpGzip, "  (without the icons and manifest)");
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "mi-web-bench-"));
 const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -50,9 +68,36 @@ try {
     times.push(await page.evaluate(() => window.magicItems.firstPaint()));
     await page.close();
   }
-  times.sort((a, b) => a - b);
-  console.log(`opening to painted title: median ${times[Starts >> 1].toFixed(0)} ms ` +
-              `(min ${times[0].toFixed(0)}, max ${times[Starts - 1].toFixed(0)}, ${Starts} starts)`);
+  const report = (where, list) => {
+    list.sort((a, b) => a - b);
+    console.log(`opening to painted title, ${where}: median ${list[Starts >> 1].toFixed(0)} ms ` +
+                `(min ${list[0].toFixed(0)}, max ${list[Starts - 1].toFixed(0)}, ${Starts} starts)`);
+  };
+  report("from the disk", times);
+
+  // Over http: cold is a fresh browser context each time (no cache, no service worker);
+  // warm is a second load in the same context, from the service worker.
+  const server = await serve(folder);
+  const cold = [], warm = [];
+  try {
+    for (let i = 0; i < Starts; ++i) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      for (const list of [cold, warm]) {
+        await page.goto(server.url);
+        await page.waitForFunction(() => window.magicItems.firstPaint() !== undefined,
+                                   { timeout: 60000 });
+        list.push(await page.evaluate(() => window.magicItems.firstPaint()));
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+                                   { timeout: 60000 });
+      }
+      await context.close();
+    }
+  } finally {
+    await server.stop();
+  }
+  report("over http, cold", cold);
+  report("over http, from the service worker", warm);
 
   // Processor time of every process of this browser, from /proc, in seconds.
   const ticksPerSecond = 100;
@@ -89,6 +134,61 @@ try {
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => window.magicItems.screen().shape === 1, { timeout: 60000 });
   await idle("in a number field (blinking cursor)");
+  await page.close();
+
+  // A short session, and what a screen reader has been told, from the accessibility tree.
+  const session = await browser.newPage();
+  await session.goto(pathToFileURL(pagePath).href + "?seed=3141592653");
+  const settle = () => session.waitForFunction(() => window.magicItems.waitingForKey(), { timeout: 60000 });
+  const press = async (...keys) => { for (const key of keys) { await settle(); await session.keyboard.press(key); } };
+  const showing = (text) => session.waitForFunction(
+    (t) => window.magicItems.text().some((r) => r.includes(t)), { timeout: 60000 }, text);
+  await press("ArrowDown", "Enter");
+  await showing("Number of Items to Generate");
+  await press("3", "Enter");
+  await showing("On  Screen");
+  await press("Enter");
+  for (const n of [2, 3]) {
+    await showing("<CR>");
+    await press("x");
+    await showing(`Item # ${n}: `);
+  }
+  await showing("<CR>");
+  await settle();
+  await session.keyboard.down("Control");
+  await session.keyboard.press("c");
+  await session.keyboard.up("Control");
+  await session.waitForFunction(() => window.magicItems.ended() !== null, { timeout: 60000 });
+  const tree = await session.createCDPSession();
+  const { nodes } = await tree.send("Accessibility.getFullAXTree");
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const texts = [];
+  const walk = (node) => {
+    if (node.role?.value === "StaticText" && node.name?.value) texts.push(node.name.value);
+    for (const id of node.childIds || []) if (byId.has(id)) walk(byId.get(id));
+  };
+  walk(nodes.find((n) => n.role?.value === "log"));
+  console.log("the live log after title, Down, Enter, 3, Enter, Enter, x, x, Ctrl-C (seed 3141592653):");
+  for (const text of texts) console.log(`  ${text}`);
+  await session.close();
+
+  if (shots) {
+    for (const [width, height, name] of [[390, 844, "web-phone-upright.png"],
+                                         [844, 390, "web-phone-on-its-side.png"]]) {
+      const phone = await browser.newPage();
+      await phone.setViewport({ width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      await phone.goto(pathToFileURL(pagePath).href + "?seed=3141592653");
+      await phone.waitForFunction(() => window.magicItems.waitingForKey(), { timeout: 60000 });
+      await phone.tap('#touch-keys button[data-key="down"]');
+      await phone.waitForFunction(() => window.magicItems.waitingForKey(), { timeout: 60000 });
+      await phone.tap('#touch-keys button[data-key="enter"]');
+      await phone.waitForFunction(() => window.magicItems.screen().shape === 1 &&
+                                  window.magicItems.waitingForKey(), { timeout: 60000 });
+      await phone.screenshot({ path: path.join(shots, name) });
+      console.log(`screenshot: ${path.join(shots, name)}`);
+      await phone.close();
+    }
+  }
 } finally {
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });

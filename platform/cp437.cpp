@@ -83,6 +83,8 @@ std::string_view GlyphFor(std::uint8_t character, bool utf8) {
     return std::string_view(Glyphs.bytes[character], Glyphs.length[character]);
 }
 
+char32_t UnicodeFor(std::uint8_t character) { return Unicode[character]; }
+
 int Cp437FromUnicode(char32_t codePoint) {
     if (codePoint >= 0x20 && codePoint <= 0x7E) return static_cast<int>(codePoint);
     for (int c = 1; c < 256; ++c) {
@@ -102,4 +104,45 @@ void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
             out += GlyphFor(byte, true);
         }
     }
+}
+
+std::string Cp437FromUtf8(std::string_view utf8, std::vector<MissingCharacter>* missing) {
+    std::string out;
+    out.reserve(utf8.size());
+    Utf8Decoder decoder;
+    int line = 1, column = 0;
+    auto take = [&](char32_t c, bool notUtf8) {
+        ++column;
+        // Control codes are the same bytes in both; what becomes of them is the reader's say.
+        int shown = notUtf8 ? -1 : c < 0x20 || c == 0x7F ? static_cast<int>(c) : Cp437FromUnicode(c);
+        if (shown < 0) {
+            out += '?';
+            if (missing != nullptr) missing->push_back({line, column, notUtf8 ? ReplacementCharacter : c, notUtf8});
+            return;
+        }
+        out += static_cast<char>(shown);
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        }
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto byte = static_cast<std::uint8_t>(utf8[i]);
+        // Plain ASCII is nearly all a table holds; it needs no decoder.
+        if (byte < 0x80 && !Utf8Waiting(decoder)) {
+            take(byte, false);
+            ++i;
+            continue;
+        }
+        bool leftOver = false;
+        char32_t c = DecodeUtf8Byte(decoder, byte, &leftOver);
+        if (!leftOver) ++i;
+        if (c == Utf8Invalid) {
+            take(ReplacementCharacter, true);
+        } else if (c != Utf8Pending) {
+            take(c, false);
+        }
+    }
+    if (Utf8Waiting(decoder)) take(ReplacementCharacter, true);
+    return out;
 }

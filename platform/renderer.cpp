@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_colours.h"
+#include "platform/screen_changes.h"
 
 namespace {
 
@@ -169,7 +170,14 @@ void RenderScreen(Renderer& r, const std::uint8_t* screen, int cursorColumn, int
         r.terminalRow = 1;
     }
     for (int row = 1; row <= ScreenRows; ++row) {
-        for (int column = 1; column <= ScreenColumns; ++column) {
+        int firstColumn = 1, lastColumn = ScreenColumns;
+        if (!repaint) {
+            int first = 0, last = 0;
+            if (!RowChanges(r.shadow, screen, row - 1, &first, &last)) continue;
+            firstColumn = first + 1;
+            lastColumn = last + 1;
+        }
+        for (int column = firstColumn; column <= lastColumn; ++column) {
             int at = (row - 1) * ScreenColumns * 2 + (column - 1) * 2;
             if (!repaint && screen[at] == r.shadow[at] && screen[at + 1] == r.shadow[at + 1]) {
                 continue;

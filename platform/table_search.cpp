@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/readable_table.h"
 #include "platform/write_all.h"
 
 #ifndef MAGICITEMS_INSTALLED_TABLES
@@ -138,6 +139,13 @@ std::string NameInFolder(const std::string& folder, const char* name, bool* unre
     return found;
 }
 
+// A table kept as readable text in the folder, when the name asked for is a table file's:
+// in a folder holding both forms the readable one is read, for it is the one being edited.
+std::string ReadableFormInFolder(const std::string& folder, const char* name, bool* unreadable) {
+    std::string readable = ReadableTableName(name);
+    return readable.empty() ? "" : NameInFolder(folder, readable.c_str(), unreadable);
+}
+
 }  // namespace
 
 void AddTablesFolder(const char* folder) { CommandLineFolders.emplace_back(folder); }
@@ -171,7 +179,8 @@ std::string FindTableFile(const char* name) {
     std::vector<std::string> unreadable;
     for (const std::string& folder : folders) {
         bool cannotRead = false;
-        std::string path = NameInFolder(folder, name, &cannotRead);
+        std::string path = ReadableFormInFolder(folder, name, &cannotRead);
+        if (path.empty()) path = NameInFolder(folder, name, &cannotRead);
         if (!path.empty()) {
             LastFound = path;
             MissingNoteLength = 0;

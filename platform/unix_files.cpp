@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/readable_table.h"
 #include "platform/table_search.h"
 #include "platform/unix_terminal.h"
 #include "platform/write_all.h"
@@ -27,6 +29,43 @@ struct ReadLimit {
     off_t left = 0;
 };
 ReadLimit ReadLimits[8];
+
+// A table kept as readable text is read whole when it is opened, as the stored table it
+// stands for, and its reads are served from that.
+struct ReadableTable {
+    int handle = -1;
+    std::string stored;
+    std::size_t next = 0;
+};
+ReadableTable ReadableTables[8];
+
+ReadableTable* ReadableFor(int handle) {
+    for (ReadableTable& table : ReadableTables) {
+        if (table.handle == handle) return &table;
+    }
+    return nullptr;
+}
+
+// Reads the readable table open on `handle`, no more than `size` bytes of it, into its
+// stored form. Returns 0 or the PC error number of the failed read.
+int ReadReadableTable(int handle, off_t size, ReadableTable& table) {
+    ReadableTableReader reader;
+    char chunk[4096];
+    while (size > 0) {
+        std::size_t wanted = std::min(sizeof chunk, static_cast<std::size_t>(size));
+        ssize_t n = read(handle, chunk, wanted);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return ErrorNumberForRead(errno);
+        if (n == 0) break;
+        size -= n;
+        if (!FeedReadableTable(reader, std::string_view(chunk, static_cast<std::size_t>(n)))) break;
+    }
+    EndReadableTable(reader);
+    table.handle = handle;
+    table.stored = std::move(reader.stored);
+    table.next = 0;
+    return 0;
+}
 
 ReadLimit* LimitFor(int handle) {
     for (ReadLimit& limit : ReadLimits) {
@@ -121,12 +160,28 @@ int UnixOpenForReading(const char* name, FileHandle* handle) {
     struct stat info;
     int error = OpenPlainFile(path, O_RDONLY, handle, &info);
     if (error != 0) return ErrorNumberForOpen(error);
+    if (IsReadableTablePath(path)) {
+        ReadableTable* table = ReadableFor(-1);
+        int readError = table == nullptr ? 4 : ReadReadableTable(*handle, info.st_size, *table);
+        if (readError != 0) {
+            close(*handle);
+            return readError;
+        }
+    }
     limit->handle = *handle;
     limit->left = info.st_size;
     return 0;
 }
 
 int UnixReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
+    if (ReadableTable* table = ReadableFor(handle)) {
+        std::size_t n = std::min(table->stored.size() - table->next,
+                                 static_cast<std::size_t>(size < 0 ? 0 : size));
+        std::memcpy(buffer, table->stored.data() + table->next, n);
+        table->next += n;
+        *got = static_cast<int>(n);
+        return 0;
+    }
     ReadLimit* limit = LimitFor(handle);
     if (limit != nullptr && limit->left < size) size = static_cast<int>(limit->left);
     *got = 0;
@@ -144,6 +199,7 @@ int UnixReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
 
 int UnixCloseFile(FileHandle handle) {
     if (ReadLimit* limit = LimitFor(handle)) *limit = ReadLimit{};
+    if (ReadableTable* table = ReadableFor(handle)) *table = ReadableTable{};
     if (close(handle) != 0 && errno != EINTR) return errno == EIO ? 160 : 6;
     return 0;
 }

@@ -10,6 +10,8 @@ include(ExternalProject)
 set(web_native_dir ${PROJECT_BINARY_DIR}/native)
 set(web_tables_dir ${web_native_dir}/tables)
 include(${PROJECT_SOURCE_DIR}/cmake/TableNames.cmake)
+# The files the module carries in its table folder: the tables, and beside them what else
+# the table search reads from there (a catalogue of the tables goes on this list).
 set(web_table_files)
 foreach(name IN LISTS MI_TABLE_NAMES)
   list(APPEND web_table_files ${web_tables_dir}/${name}.dat)
@@ -31,10 +33,14 @@ set(web_page_sources
   ${CMAKE_CURRENT_LIST_DIR}/web_page.css
   ${CMAKE_CURRENT_LIST_DIR}/web_screen.js
   ${CMAKE_CURRENT_LIST_DIR}/web_keys.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_key_rules.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_type_field.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_spoken.js
   ${CMAKE_CURRENT_LIST_DIR}/web_sound.js
   ${CMAKE_CURRENT_LIST_DIR}/web_files.js
   ${CMAKE_CURRENT_LIST_DIR}/web_printer.js
   ${CMAKE_CURRENT_LIST_DIR}/web_end.js
+  ${CMAKE_CURRENT_LIST_DIR}/web_install.js
   ${CMAKE_CURRENT_LIST_DIR}/web_page.js)
 
 add_executable(magicitems ${CMAKE_CURRENT_LIST_DIR}/web_main.cpp)
@@ -58,9 +64,21 @@ target_link_options(magicitems PRIVATE
   -sINITIAL_MEMORY=16777216
   --embed-file ${web_tables_dir}@/tables)
 
+# The icons, made from the title art.
+set(web_icons
+  ${PROJECT_BINARY_DIR}/magicitems-icon.svg
+  ${PROJECT_BINARY_DIR}/magicitems-icon-192.png
+  ${PROJECT_BINARY_DIR}/magicitems-icon-512.png)
+add_custom_command(OUTPUT ${web_icons}
+  COMMAND ${NODE_JS_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/web_icons.mjs
+    ${PROJECT_SOURCE_DIR}/data/title_image.cpp ${PROJECT_BINARY_DIR}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/web_icons.mjs ${PROJECT_SOURCE_DIR}/data/title_image.cpp
+  VERBATIM)
+
 # The page with its style and scripts in one file, and the module as a script: a page
-# opened from a file may not fetch anything, not even its own .wasm. Cheap enough to
-# redo on every build.
+# opened from a file may not fetch anything, not even its own .wasm. Beside them the
+# service worker and the manifest for a page served over http, and the one-file page.
+# Cheap enough to redo on every build.
 string(REPLACE ";" "|" web_page_list "${web_page_sources}")
 add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND}
@@ -68,7 +86,15 @@ add_custom_target(web_page ALL
     -D PAGE=${PROJECT_BINARY_DIR}/magicitems.html
     -D MODULE=${PROJECT_BINARY_DIR}/magicitems.wasm
     -D MODULE_SCRIPT=${PROJECT_BINARY_DIR}/magicitems.wasm.js
+    -D GLUE=${PROJECT_BINARY_DIR}/magicitems.js
+    -D WORKER=${CMAKE_CURRENT_LIST_DIR}/web_service_worker.js
+    -D MANIFEST=${CMAKE_CURRENT_LIST_DIR}/web_manifest.json
+    -D ICONS=${PROJECT_BINARY_DIR}
+    -D STANDALONE=${PROJECT_BINARY_DIR}/magicitems-standalone.html
     -P ${CMAKE_CURRENT_LIST_DIR}/web_page.cmake
-  DEPENDS magicitems ${web_page_sources} ${CMAKE_CURRENT_LIST_DIR}/web_page.cmake
+  DEPENDS magicitems ${web_page_sources} ${web_icons} ${CMAKE_CURRENT_LIST_DIR}/web_page.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/web_service_worker.js ${CMAKE_CURRENT_LIST_DIR}/web_manifest.json
   BYPRODUCTS ${PROJECT_BINARY_DIR}/magicitems.html ${PROJECT_BINARY_DIR}/magicitems.wasm.js
+    ${PROJECT_BINARY_DIR}/magicitems-sw.js ${PROJECT_BINARY_DIR}/magicitems.webmanifest
+    ${PROJECT_BINARY_DIR}/magicitems-standalone.html
   VERBATIM)

@@ -20,6 +20,7 @@
       document.getElementById("end-status").textContent = howItEnded(status);
       document.getElementById("end-message").textContent = message;
       document.getElementById("end").hidden = false;
+      page.spoken.say([howItEnded(status), message].filter((line) => line !== ""));
       document.getElementById("start-again").focus();
     },
     reset() {

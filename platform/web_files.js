@@ -4,9 +4,18 @@
 (function (page) {
   "use strict";
   const TableFolder = "/tables";
-  // The user's own tables by name; put into every fresh module before it starts.
+  // The user's own tables, by their names in lower case, as { name, bytes }; put into
+  // every fresh module before it starts.
   const ownTables = new Map();
   const downloads = [];
+  // The names of the tables the module carries, as a file system of their own: taken
+  // from the first module, before a test or the user takes any out.
+  let builtInTables = null;
+
+  function listedFolder(fs) {
+    const names = fs.readdir(TableFolder);
+    return { readdir: () => names };
+  }
 
   // The PC compares names without regard to case; so do these.
   function nameInFolder(fs, name) {
@@ -18,20 +27,38 @@
   }
 
   function putOwnTables(fs) {
-    for (const [name, bytes] of ownTables) {
+    if (builtInTables === null) builtInTables = listedFolder(fs);
+    for (const { name, bytes } of ownTables.values()) {
       const old = nameInFolder(fs, name);
       if (old !== null) fs.unlink(`${TableFolder}/${old}`);
       fs.writeFile(`${TableFolder}/${name}`, bytes);
     }
   }
 
+  // The name a chosen file is put under: the browser names a second download of
+  // Table7.dat "Table7 (1).dat", and the program would never read that. A table kept as
+  // text (tableN.txt) keeps its .txt, for the program's own table search to find. Null
+  // for a file that is no table the program reads.
+  function tableNameFor(fs, fileName) {
+    const parts = /^(.*?)(?: \(\d+\))?\.(dat|txt)$/i.exec(fileName);
+    if (parts === null || nameInFolder(fs, `${parts[1]}.dat`) === null) return null;
+    return `${parts[1]}.${parts[2]}`;
+  }
+
   async function chooseOwnTables(files) {
+    const refused = [];
     for (const file of files) {
-      ownTables.set(file.name, new Uint8Array(await file.arrayBuffer()));
+      const name = builtInTables === null ? null : tableNameFor(builtInTables, file.name);
+      if (name === null) {
+        refused.push(file.name);
+        continue;
+      }
+      ownTables.set(name.toLowerCase(), { name, bytes: new Uint8Array(await file.arrayBuffer()) });
     }
     if (page.module) putOwnTables(page.module.FS);
-    document.getElementById("own-tables-note").textContent =
-      `Own tables: ${Array.from(ownTables.keys()).join(", ")}`;
+    let note = ownTables.size > 0 ? `Own tables: ${Array.from(ownTables.values(), (t) => t.name).join(", ")}.` : "";
+    if (refused.length > 0) note += ` Not a table, left out: ${refused.join(", ")}.`;
+    document.getElementById("own-tables-note").textContent = note.trim();
   }
 
   page.files = {

@@ -1,8 +1,11 @@
 // Keys from the keyboard, or from the touch buttons, as the PC's keyboard gives them: a
-// plain character, or an extended key (0x100 + scan code). Ctrl-C is Ctrl-Break.
+// plain character, or an extended key (0x100 + scan code). Which key presses go to the
+// program, and when, is web_key_rules.js's.
 (function (page) {
   "use strict";
   const Break = -1;
+  // The PC's keyboard buffer holds fifteen keys; those typed while it is full are lost.
+  const Typeahead = 15;
   // The touch buttons, by the names of the keys they stand for.
   const TouchKeys = {
     up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight",
@@ -24,7 +27,7 @@
       const resolve = waiting;
       waiting = null;
       resolve(code);
-    } else {
+    } else if (queue.length < Typeahead) {
       queue.push(code);
     }
   }
@@ -47,16 +50,12 @@
   }
 
   function onKeyDown(event) {
-    if (event.target instanceof HTMLInputElement) return;
-    if (event.ctrlKey && (event.key === "c" || event.key === "C" || event.key === "Cancel")) {
-      event.preventDefault();
-      pressBreak();
-      return;
-    }
     const code = codeFor(event);
-    if (code === null) return;
+    const what = page.keyRules.decide(event, code, listening);
+    if (what === "browser") return;
     event.preventDefault();
-    take(code);
+    if (what === "break") pressBreak();
+    else take(code);
   }
 
   function buildTouchKeys() {
@@ -74,6 +73,8 @@
                                       : Number(button.dataset.code);
       if (code === undefined) return;
       take(code);
+      // Keys from the keyboard go on reaching the screen after a tap.
+      document.getElementById("screen").focus({ preventScroll: true });
     });
   }
 
@@ -101,15 +102,23 @@
     },
     next() {
       if (queue.length > 0) return Promise.resolve(queue.shift());
+      page.spoken.settle();
       return new Promise((resolve) => { waiting = resolve; });
     },
     breakSeen() { return breakSeen; },
     // True while the program waits for a key with none typed: it has shown all it will.
     waiting() { return waiting !== null && queue.length === 0; },
+    queued() { return queue.length; },
+    // The PC code of one typed character, or null where code page 437 has none.
+    characterCode(character) {
+      const code = characterCodes.get(character);
+      return code === undefined ? null : code;
+    },
     drop() { queue = []; },
     // The digit pad for the touch screen, while an edit field is open.
     fieldOpen(open) {
       document.getElementById("digit-keys").classList.toggle("open", open);
+      page.typeField.open(open);
     },
     take,
     pressBreak,

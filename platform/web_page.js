@@ -8,16 +8,30 @@
     page.keys.learnGlyph(character, glyph);
   };
 
-  // The module's bytes, decoded once for every start.
-  const wasmBinary = Uint8Array.from(atob(MagicItemsWasm), (c) => c.charCodeAt(0));
+  // The module's bytes, for every start. Over http the module's glue fetches the .wasm
+  // itself. A page opened from the disk may fetch nothing, so there the module comes as a
+  // script that holds it in base64 (magicitems.wasm.js); the one-file page has it inline.
+  function loadModuleScript() {
+    if (page.install.overHttp || window.MagicItemsWasm !== undefined) return Promise.resolve();
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = "magicitems.wasm.js";
+      script.onload = resolve;
+      script.onerror = () => reject(new Error("magicitems.wasm.js could not be loaded"));
+      document.head.appendChild(script);
+    });
+  }
+  const wasmBinary = loadModuleScript().then(() => (window.MagicItemsWasm === undefined
+    ? undefined : Uint8Array.from(atob(window.MagicItemsWasm), (c) => c.charCodeAt(0))));
 
-  page.start = function () {
+  page.start = async function () {
     page.end.reset();
     page.screen.reset();
     page.keys.reset();
+    page.spoken.reset();
     // The object handed in is the module itself, from the start.
     const module = {
-      wasmBinary,
+      wasmBinary: await wasmBinary,
       // After the built-in tables are in place, before the program starts.
       onRuntimeInitialized: () => page.files.putOwnTables(module.FS),
       print: (text) => console.log(text),
@@ -30,9 +44,12 @@
 
   page.screen.build(document.getElementById("screen"));
   page.keys.install();
+  page.typeField.install();
+  page.spoken.install();
   page.files.install();
   page.printer.install();
   page.end.install();
+  page.install.start();
 
   window.magicItems = {
     screen: () => page.screen.contents(),
@@ -42,9 +59,11 @@
     ended: () => page.end.state(),
     downloads: () => page.files.downloads(),
     waitingForKey: () => page.keys.waiting(),
+    queuedKeys: () => page.keys.queued(),
     files: () => page.files.names(),
     removeFile: (name) => page.files.remove(name),
     printed: () => page.printer.text(),
+    spoken: () => page.spoken.lines(),
     printedBytes: () => page.printer.bytes(),
     beeps: () => page.sound.beeps || 0,
   };

@@ -8,6 +8,13 @@
   page.printer = {
     install() {
       document.getElementById("print").addEventListener("click", () => window.print());
+      // On a phone held upright the pane is folded under its header, out of the keys' way.
+      const fold = document.getElementById("fold");
+      fold.addEventListener("click", () => {
+        const open = document.getElementById("printer").classList.toggle("unfolded");
+        fold.setAttribute("aria-expanded", String(open));
+        fold.textContent = open ? "Hide" : "Show";
+      });
     },
     write(bytes) {
       bytesPrinted.push(...bytes);

@@ -8,26 +8,29 @@
   const Palette = ["#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa",
                    "#aa5500", "#aaaaaa", "#555555", "#5555ff", "#55ff55", "#55ffff",
                    "#ff5555", "#ff55ff", "#ffff55", "#ffffff"];
-  // The banner's blocks are painted as coloured areas: the font's glyphs leave gaps
-  // between cells.
+  // Backgrounds and the banner's blocks are painted on one canvas under the cells, in
+  // whole device pixels: areas painted cell by cell meet at fractional device pixels at
+  // most zoom levels, and two half-covered edges leave a dark seam. Each block is the
+  // part of its cell, in halves, that shows the foreground.
   const Blocks = {
-    0xDB: (fg) => fg,
-    0xDC: (fg, bg) => `linear-gradient(${bg} 50%, ${fg} 50%)`,
-    0xDF: (fg, bg) => `linear-gradient(${fg} 50%, ${bg} 50%)`,
-    0xDD: (fg, bg) => `linear-gradient(to right, ${fg} 50%, ${bg} 50%)`,
-    0xDE: (fg, bg) => `linear-gradient(to right, ${bg} 50%, ${fg} 50%)`,
+    0xDB: [0, 0, 2, 2],
+    0xDC: [0, 1, 2, 2],
+    0xDF: [0, 0, 2, 1],
+    0xDD: [0, 0, 1, 2],
+    0xDE: [1, 0, 2, 2],
   };
 
-  // The PC's blink, about four changes a second, by a timer that runs only while there
-  // is something to blink: an animation would cost the processor a frame at a time.
-  const BlinkMilliseconds = 267;
+  // The PC's blink, about four changes a second, is the style sheet's: a CSS animation
+  // runs without the page's script, so a screen that waits costs nothing while it blinks.
   const current = new Uint8Array(Cells * 2);
   const shown = new Uint8Array(Cells * 2);
   let shownValid = false;
   let cursor = { column: 1, row: 1, shape: ShapeHidden };
   let cells = [];
-  let blinkingCells = 0, blinkTimer = null, blinkOff = false;
-  let element = null, cursorElement = null;
+  let element = null, cursorElement = null, backdrop = null, paper = null;
+  // Where cell edges fall on the canvas, in device pixels: column c spans
+  // columnEdges[c] to columnEdges[c + 1].
+  let columnEdges = [], rowEdges = [];
 
   function build(container) {
     element = container;
@@ -37,7 +40,10 @@
       cell.className = "c";
       parts.push(cell);
     }
-    element.replaceChildren(...parts);
+    backdrop = document.createElement("canvas");
+    backdrop.id = "backdrop";
+    paper = backdrop.getContext("2d", { alpha: false });
+    element.replaceChildren(backdrop, ...parts);
     cells = parts;
     cursorElement = document.createElement("div");
     cursorElement.id = "cursor";
@@ -45,50 +51,55 @@
     element.appendChild(cursorElement);
     shownValid = false;
     fit();
+    // Browser zoom changes the window's width in CSS pixels, and so comes here too.
     window.addEventListener("resize", fit);
   }
 
-  // Whole pixels for a cell, so that neighbouring cells meet exactly.
+  // Cells of 8 x 16 proportions as wide as the room allows, in 64ths of a CSS pixel, the
+  // unit of the browser's layout, so that a row is exactly twice as high as a cell is
+  // wide.
   function fit() {
     const box = element.parentElement.getBoundingClientRect();
     const room = Math.max(window.innerHeight - 120, 200);
-    const width = Math.max(4, Math.floor(Math.min(box.width / Columns, room / Rows / 2)));
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(4, Math.floor(Math.min(box.width / Columns, room / Rows / 2) * 64) / 64);
     element.style.setProperty("--cw", `${width}px`);
     element.style.setProperty("--ch", `${width * 2}px`);
+    const across = Math.round(Columns * width * ratio), down = Math.round(Rows * 2 * width * ratio);
+    columnEdges = Array.from({ length: Columns + 1 }, (_, c) => Math.round((c * across) / Columns));
+    rowEdges = Array.from({ length: Rows + 1 }, (_, r) => Math.round((r * down) / Rows));
+    backdrop.width = across;
+    backdrop.height = down;
+    backdrop.style.width = `${Columns * width}px`;
+    backdrop.style.height = `${Rows * 2 * width}px`;
+    for (let i = 0; i < Cells; ++i) paintBackdrop(i);
     element.dataset.fittedWidth = String(window.innerWidth);
+    element.dataset.fittedRatio = String(ratio);
     placeCursor();
   }
 
-  function blinkWhileNeeded() {
-    const needed = cursor.shape !== ShapeHidden || blinkingCells > 0;
-    if (needed && blinkTimer === null) {
-      blinkTimer = setInterval(() => {
-        blinkOff = !blinkOff;
-        // The cursor on its own, and the whole screen only when a cell blinks: a class
-        // on the screen makes the browser look at all its cells again.
-        cursorElement.classList.toggle("off", blinkOff);
-        element.classList.toggle("blink-off", blinkOff && blinkingCells > 0);
-      }, BlinkMilliseconds);
-    } else if (!needed && blinkTimer !== null) {
-      clearInterval(blinkTimer);
-      blinkTimer = null;
-      blinkOff = false;
-      cursorElement.classList.remove("off");
-      element.classList.remove("blink-off");
-    }
+  function paintBackdrop(i) {
+    const character = current[2 * i], attribute = current[2 * i + 1];
+    const column = i % Columns, row = (i - column) / Columns;
+    const x = columnEdges[column], y = rowEdges[row];
+    const w = columnEdges[column + 1] - x, h = rowEdges[row + 1] - y;
+    paper.fillStyle = Palette[(attribute >> 4) & 7];
+    paper.fillRect(x, y, w, h);
+    const block = Blocks[character];
+    if (!block) return;
+    const across = [0, Math.round(w / 2), w], down = [0, Math.round(h / 2), h];
+    paper.fillStyle = Palette[attribute & 15];
+    paper.fillRect(x + across[block[0]], y + down[block[1]],
+                   across[block[2]] - across[block[0]], down[block[3]] - down[block[1]]);
   }
 
   function paint(i) {
     const character = current[2 * i], attribute = current[2 * i + 1];
-    if (shownValid && shown[2 * i + 1] & 0x80) --blinkingCells;
-    if (attribute & 0x80) ++blinkingCells;
     const cell = cells[i];
-    const fg = Palette[attribute & 15], bg = Palette[(attribute >> 4) & 7];
-    const block = Blocks[character];
-    cell.textContent = block ? "" : page.glyphs[character];
-    cell.style.color = fg;
-    cell.style.background = block ? block(fg, bg) : bg;
+    cell.textContent = Blocks[character] ? "" : page.glyphs[character];
+    cell.style.color = Palette[attribute & 15];
     cell.className = attribute & 0x80 ? "c blink" : "c";
+    paintBackdrop(i);
   }
 
   function placeCursor() {
@@ -97,11 +108,11 @@
       cursorElement.className = "hidden";
       return;
     }
-    const width = parseInt(element.style.getPropertyValue("--cw"), 10) || 8;
+    const width = parseFloat(element.style.getPropertyValue("--cw")) || 8;
     const height = width * 2;
     // The BIOS shapes by scan lines of an eight-line cell: normal 6-7, typing 2 down.
     const top = cursor.shape === ShapeNormal ? 6 : 2;
-    cursorElement.className = blinkOff ? "off" : "";
+    cursorElement.className = "";
     cursorElement.style.left = `${(cursor.column - 1) * width}px`;
     cursorElement.style.top = `${(cursor.row - 1) * height + (top * height) / 8}px`;
     cursorElement.style.height = `${((8 - top) * height) / 8}px`;
@@ -123,7 +134,6 @@
       shownValid = true;
       cursor = { column, row, shape };
       placeCursor();
-      blinkWhileNeeded();
       page.keys.fieldOpen(shape === ShapeNormal);
       page.screen.presented = (page.screen.presented || 0) + 1;
       // When the first screen was on the glass, in ms from the page's start: a figure.
@@ -134,7 +144,6 @@
     reset() {
       current.fill(0);
       shownValid = false;
-      blinkingCells = 0;
       cursor = { column: 1, row: 1, shape: ShapeHidden };
     },
     // What the program's screen holds: 4000 bytes and the cursor.

@@ -31,6 +31,12 @@ command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
 [ -x /usr/bin/chromium ] || need+=(chromium)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+# The Windows programs: the cross compiler, wine to run them and their tests, GoogleTest's
+# sources to build it for them, unzip to try the zip.
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+[ -x /usr/lib/wine/wine64 ] || need+=(wine64 wine)
+[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+command -v unzip >/dev/null || need+=(unzip)
 # libFuzzer and the sanitizers' runtime for clang.
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need+=(libclang-rt-dev)

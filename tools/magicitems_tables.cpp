@@ -1,18 +1,21 @@
 // magicitems-tables: read, write and check the item table files of Magic Items, so that a
 // game master can change the items without a hex editor.
 #include <getopt.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
+#include "platform/readable_table.h"
 #include "platform/write_all.h"
 #include "platform/table_search.h"
 #include "tools/table_codec.h"
@@ -25,41 +28,55 @@ constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
 const char* const Synopsis =
-    "usage: magicitems-tables decode FILE\n"
-    "       magicitems-tables encode [-o OUT] [IN]\n"
-    "       magicitems-tables check [DIR]\n"
+    "usage: magicitems-tables decode [--cp437] [--force] FILE\n"
+    "       magicitems-tables encode [--cp437] [-o OUT] [IN]\n"
+    "       magicitems-tables check [--only] [DIR]\n"
     "       magicitems-tables odds [--format csv] [DIR]\n";
 
 const std::string Usage = std::string(Synopsis) +
     "\n"
     "Reads and writes the item table files of Magic Items (table1.dat to table26.dat,\n"
     "Table28.dat to Table31.dat, and the weapon tables Table32.dat to Table37.dat).\n"
+    "The program also reads a table kept as readable text, table7.txt for table7.dat:\n"
+    "UTF-8, one item a line, as decode prints it; in a folder with both, the .txt.\n"
     "\n"
-    "  decode FILE         print the lines of a table file as readable text, one a line\n"
+    "  decode FILE         print the lines of a table file as UTF-8 text, one a line\n"
+    "                      (FILE - is standard input); a file that is no table is\n"
+    "                      refused unless --force is given\n"
     "  encode [-o OUT] [IN]\n"
-    "                      turn readable lines (from IN, or standard input when IN is\n"
-    "                      missing or -) into a table file, written to OUT or to standard\n"
-    "                      output; nothing is written when a line cannot be stored\n"
-    "  check [DIR]         look over the tables of DIR and name every line the program\n"
-    "                      would read wrongly or could not show whole; without DIR,\n"
-    "                      the tables the program would read, each from the first\n"
-    "                      folder of its search that has it, naming that folder\n"
+    "                      turn UTF-8 lines (from IN, or standard input when IN is\n"
+    "                      missing or -) into a table file, written to OUT or to\n"
+    "                      standard output (also for -o -); nothing is written when a\n"
+    "                      line cannot be stored\n"
+    "  --cp437             decode: write the stored bytes; encode: take the bytes as\n"
+    "                      code page 437, as they are\n"
+    "  check [DIR]         name every line the program would read wrongly or not show\n"
+    "                      whole, in the tables the program would read (from DIR\n"
+    "                      first), each from the first folder that has it, named\n"
+    "  check --only DIR    the same for the whole set of tables in DIR alone\n"
     "  odds [--format csv] [DIR]\n"
-    "                      the exact chance of every item line, with its suffix, grouped\n"
-    "                      by table, for the tables the program would read (DIR first)\n"
+    "                      the exact chance of every item line, with its suffix,\n"
+    "                      grouped by table, for the tables the program would read\n"
     "  -h, --help          show this text\n"
     "  -V, --version       show the version\n"
     "\n"
-    "Characters are bytes of code page 437, as the program shows them; a line holds at\n"
-    "most 255 of them, and 52 fit on the screen (49 on tables 23, 25 and 26, which add a\n"
-    "bonus such as \" +2\"). The program rolls lines 1 to 20 of each table.\n"
+    "Characters are those of code page 437, as the program shows them; a line holds\n"
+    "at most 255 of them, and 52 fit on the screen (49 on tables 23, 25 and 26, which\n"
+    "add a bonus such as \" +2\"). The program rolls lines 1 to 20 of each table.\n"
     "\n"
-    "Without DIR, check looks where magicitems does: the folders in MAGICITEMS_TABLES,\n"
-    "the current folder, $XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry +\n"
-    "/magicitems, then the installation's own folder.\n"
+    "The search is that of magicitems: the folders in MAGICITEMS_TABLES, the current\n"
+    "folder, $XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry + /magicitems, then\n"
+    "the installation's own folder. -- ends the options of a command.\n"
     "\n"
     "Exit status: 0 on success (check: no errors, warnings allowed), 1 on failure or\n"
     "errors found, 2 on a usage error.\n";
+
+const char* const VersionText =
+    "magicitems-tables " MAGICITEMS_VERSION "\n"
+    "Copyright (C) 2026 the Magic Items authors.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 int UsageError(const std::string& message) {
     std::cerr << "magicitems-tables: " << message << "\n"
@@ -72,12 +89,85 @@ int Failure(const std::string& message) {
     return ExitFailed;
 }
 
+// A command's words split into its options, from `known`, and the rest; "--" ends the
+// options and "-" is a name. False, after the usage error, on an option it does not know.
+bool SplitOptions(const std::vector<std::string>& arguments, const std::vector<std::string>& known,
+                  std::vector<std::string>& options, std::vector<std::string>& rest, int& status) {
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            rest.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (std::find(known.begin(), known.end(), argument) == known.end()) {
+            status = UsageError("unknown option " + argument);
+            return false;
+        } else if (argument == "-o") {
+            if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+                status = UsageError("-o needs a file name");
+                return false;
+            }
+            options.push_back(argument + arguments[++i]);
+        } else {
+            options.push_back(argument);
+        }
+    }
+    return true;
+}
+
+bool Has(const std::vector<std::string>& options, const std::string& option) {
+    return std::find(options.begin(), options.end(), option) != options.end();
+}
+
+// Stored bytes as they are, but to a terminal a control byte is written as \xNN: a table
+// may hold ESC and the like, and a file someone gave you must not drive your terminal.
+void AppendStoredBytes(std::string& out, const std::string& line, bool toTerminal) {
+    for (char c : line) {
+        auto byte = static_cast<unsigned char>(c);
+        if (toTerminal && (byte < 0x20 || (byte >= 0x7F && byte < 0xA0) || byte == '\\')) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, byte == '\\' ? "\\\\" : "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+}
+
 int Decode(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1) return UsageError("decode takes one table file");
+    std::vector<std::string> options, names;
+    int status = ExitUsage;
+    if (!SplitOptions(arguments, {"--cp437", "--force"}, options, names, status)) return status;
+    if (names.size() != 1) return UsageError("decode takes one table file");
+    const std::string& name = names[0];
+    const std::string shownName = name == "-" ? "standard input" : name;
+    bool force = Has(options, "--force");
     std::string stored, why;
-    if (!ReadWholeFile(arguments[0], stored, why)) return Failure(why);
+    bool cut = false;
+    if (!ReadFileCapped(name, LargestStoredTable, stored, cut, why)) return Failure(why);
+    why = cut ? "it is larger than any table the program can use (more than " +
+                    std::to_string(LargestStoredTable) + " bytes)"
+              : WhyNotATable(stored);
+    if (!why.empty()) {
+        if (!force) {
+            return Failure(shownName + " is not a table file: " + why + "; --force decodes it anyway");
+        }
+        std::string decoded =
+            cut ? "; only the first " + std::to_string(LargestStoredTable) + " bytes decoded" : "";
+        std::cerr << "magicitems-tables: " << shownName << ": " << why << decoded << "\n";
+    }
+    bool toTerminal = isatty(STDOUT_FILENO);
     std::string readable;
-    for (const std::string& line : DecodeTableFile(stored)) readable += line + "\n";
+    for (const std::string& line : DecodeTableFile(stored)) {
+        // As UTF-8 every byte is its glyph, control bytes too, so a terminal only shows them.
+        if (Has(options, "--cp437")) {
+            AppendStoredBytes(readable, line, toTerminal);
+        } else {
+            AppendCp437AsUtf8(readable, line);
+        }
+        readable += "\n";
+    }
     if (WriteAll(STDOUT_FILENO, readable.data(), readable.size()) != 0) {
         return Failure("cannot write to standard output");
     }
@@ -85,40 +175,32 @@ int Decode(const std::vector<std::string>& arguments) {
 }
 
 int Encode(const std::vector<std::string>& arguments) {
-    std::string output, input;
-    bool haveInput = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "-o") {
-            if (i + 1 == arguments.size()) return UsageError("-o needs a file name");
-            if (!output.empty()) return UsageError("only one -o");
-            output = arguments[++i];
-            if (output.empty()) return UsageError("-o needs a file name");
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return UsageError("unknown option " + argument);
-        } else if (haveInput) {
-            return UsageError("encode takes one input file");
-        } else {
-            input = argument;
-            haveInput = true;
-        }
+    std::vector<std::string> options, names;
+    int status = ExitUsage;
+    if (!SplitOptions(arguments, {"--cp437", "-o"}, options, names, status)) return status;
+    std::string output;
+    for (const std::string& option : options) {
+        if (option.rfind("-o", 0) != 0) continue;
+        if (!output.empty()) return UsageError("only one -o");
+        output = option.substr(2);
     }
+    if (names.size() > 1) return UsageError("encode takes one input file");
+    std::string input = names.empty() ? "-" : names[0];
+    bool toStandardOutput = output.empty() || output == "-";
     // Scrambled bytes on a terminal are no use to anyone and may upset it.
-    if (output.empty() && isatty(STDOUT_FILENO)) {
+    if (toStandardOutput && isatty(STDOUT_FILENO)) {
         return UsageError("will not write a table file to a terminal; use -o OUT");
     }
 
     std::string readable, why;
-    std::string inputName = haveInput && input != "-" ? input : "<stdin>";
-    if (haveInput && input != "-") {
-        if (!ReadWholeFile(input, readable, why)) return Failure(why);
-    } else {
-        readable.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    }
+    std::string inputName = input != "-" ? input : "<stdin>";
+    if (!ReadWholeFile(input, readable, why)) return Failure(why);
 
     std::string stored;
     std::vector<TableProblem> problems;
-    if (!EncodeTableLines(readable, stored, problems)) {
+    bool encoded = Has(options, "--cp437") ? EncodeTableLines(readable, stored, problems)
+                                           : EncodeUtf8TableLines(readable, stored, problems);
+    if (!encoded) {
         for (const TableProblem& problem : problems) {
             std::cerr << FormatProblem(inputName, problem) << "\n";
         }
@@ -126,7 +208,7 @@ int Encode(const std::vector<std::string>& arguments) {
                        (problems.size() == 1 ? " line" : " lines") + " cannot be stored");
     }
 
-    if (output.empty()) {
+    if (toStandardOutput) {
         if (WriteAll(STDOUT_FILENO, stored.data(), stored.size()) != 0) {
             return Failure("cannot write to standard output");
         }
@@ -168,9 +250,20 @@ int CheckFolder(const std::string& folder) {
     return errors == 0 ? ExitOk : ExitFailed;
 }
 
+// The name of the stored form beside a readable table the search found, or "".
+std::string StoredFormBeside(const std::filesystem::path& readable, const std::string& storedName) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(readable.parent_path(), error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::string name = entry->path().filename().string();
+        if (strcasecmp(name.c_str(), storedName.c_str()) == 0) return name;
+    }
+    return "";
+}
+
 // The set the program would read: each table from the first folder of the search that has
 // it, so that a game master sees which of an overriding folder's tables are in use.
-int CheckSearchPath() {
+int CheckSearchPath(const std::string& firstFolder) {
     std::vector<FolderProblem> problems;
     bool anyMissing = false;
     for (int tableNumber : TableNumbersToCheck()) {
@@ -184,6 +277,12 @@ int CheckSearchPath() {
         }
         std::filesystem::path found(path);
         std::cout << found.filename().string() << ": " << found.parent_path().string() << "\n";
+        if (IsReadableTablePath(path)) {
+            std::string beside = StoredFormBeside(found, name);
+            if (!beside.empty()) {
+                problems.push_back({path, {0, false, StoredBesideReadable(beside, found.filename().string())}});
+            }
+        }
         CheckTableFile(path, path, tableNumber, problems);
     }
     int errors = 0, warnings = 0;
@@ -193,14 +292,32 @@ int CheckSearchPath() {
         for (const std::string& folder : TableSearchFolders()) std::cout << " " << folder;
         std::cout << "\n";
     }
-    PrintSummary(TableNumbersToCheck().size(), "along the search path", errors, warnings);
+    PrintSummary(TableNumbersToCheck().size(),
+                 firstFolder.empty() ? "along the search path"
+                                     : "from " + firstFolder + " and along the search path",
+                 errors, warnings);
     return errors == 0 ? ExitOk : ExitFailed;
 }
 
 int Check(const std::vector<std::string>& arguments) {
-    if (arguments.size() > 1) return UsageError("check takes one folder");
-    if (arguments.empty()) return CheckSearchPath();
-    return CheckFolder(arguments[0]);
+    std::vector<std::string> options, folders;
+    int status = ExitUsage;
+    if (!SplitOptions(arguments, {"--only"}, options, folders, status)) return status;
+    if (folders.size() > 1) return UsageError("check takes one folder");
+    // A folder typed by hand that is not there is a misspelling, as odds has it.
+    std::error_code error;
+    if (!folders.empty() && !std::filesystem::is_directory(folders[0], error)) {
+        return UsageError("'" + folders[0] + "': no such folder");
+    }
+    if (Has(options, "--only")) {
+        if (folders.empty()) return UsageError("check --only needs a folder");
+        return CheckFolder(folders[0]);
+    }
+    if (folders.empty()) return CheckSearchPath("");
+    std::filesystem::directory_iterator readable(folders[0], error);
+    if (error) return Failure("cannot read the folder " + folders[0]);
+    AddTablesFolder(folders[0].c_str());
+    return CheckSearchPath(folders[0]);
 }
 
 }  // namespace
@@ -221,7 +338,7 @@ int main(int argc, char** argv) {
             return std::cout ? ExitOk : Failure("cannot write to standard output");
         }
         if (found == 'V') {
-            std::cout << "magicitems-tables " MAGICITEMS_VERSION "\n" << std::flush;
+            std::cout << VersionText << std::flush;
             return std::cout ? ExitOk : Failure("cannot write to standard output");
         }
         if (optopt == 'h' || optopt == 'V') return UsageError(std::string("option '") + argv[optind - 1] + "' takes no argument");

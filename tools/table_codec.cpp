@@ -1,17 +1,16 @@
 #include "tools/table_codec.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "items/table_names.h"
-#include "items/table_scramble.h"
+#include "platform/cp437.h"
+#include "platform/readable_table.h"
+#include "platform/table_scramble.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -54,13 +53,7 @@ StoredLayout SplitStoredLines(std::string_view stored) {
     return layout;
 }
 
-// A character a table line can carry so that the program reads it back as it was meant:
-// printable, and not scrambled into a line end, an end-of-file mark or a stray line feed.
-bool StorableCharacter(unsigned char shown) {
-    if (shown < 32 || shown == 127) return false;
-    unsigned char stored = ScrambleByte(shown);
-    return stored != CarriageReturn && stored != EndOfFileMark && stored != LineFeed;
-}
+bool StorableCharacter(unsigned char shown) { return StorableInTable(shown); }
 
 std::string Hex(unsigned char byte) {
     char digits[8];
@@ -86,6 +79,33 @@ std::string WhyNotStorable(unsigned char shown, std::size_t column) {
     }
     return "character " + Hex(shown) + where +
            " would be stored as a line feed, which looks like a broken line end";
+}
+
+std::string CodePointName(char32_t codePoint) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+    return name;
+}
+
+std::size_t Utf8SequenceLength(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// The column (from 1) of the first run of bytes that is a whole UTF-8 character of more
+// than one byte, or 0: what the old encode made of an accented letter, "├⌐" for "é".
+std::size_t Utf8LookingColumn(std::string_view shown) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        std::size_t length = Utf8SequenceLength(static_cast<std::uint8_t>(shown[i]));
+        if (length == 0 || i + length > shown.size()) continue;
+        std::u32string decoded = DecodeUtf8(shown.substr(i, length));
+        if (decoded.size() == 1 && decoded[0] != ReplacementCharacter && decoded[0] >= 0x80) {
+            return i + 1;
+        }
+    }
+    return 0;
 }
 
 std::string MoreInLine(int count) {
@@ -156,9 +176,79 @@ void CheckStoredLine(const std::string& bytes, int lineNumber, int tableNumber,
                                 MoreInLine(controls) +
                                 "; is the file scrambled, and with this program's offset?"});
     }
+    std::string shownLine;
+    for (char c : bytes) shownLine += static_cast<char>(UnscrambleByte(static_cast<std::uint8_t>(c)));
+    if (std::size_t column = Utf8LookingColumn(shownLine)) {
+        std::string asStored, asMeant;
+        std::size_t length = Utf8SequenceLength(static_cast<std::uint8_t>(shownLine[column - 1]));
+        AppendCp437AsUtf8(asStored, std::string_view(shownLine).substr(column - 1, length));
+        asMeant = shownLine.substr(column - 1, length);
+        problems.push_back({lineNumber, false,
+                            "at column " + std::to_string(column) +
+                                " the line looks like UTF-8 stored as code page 437 (\"" +
+                                asStored + "\" for \"" + asMeant +
+                                "\"); decode it with --cp437 and encode it again"});
+    }
+}
+
+// Columns and characters in a readable line where the program will not read what is
+// written: no code page 437 form, no UTF-8, or a character no table line can hold.
+void CheckReadableLines(std::string_view readable, std::vector<TableProblem>& problems) {
+    std::size_t bom = readable.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    std::vector<MissingCharacter> missing;
+    std::string shown = Cp437FromUtf8(readable.substr(bom), &missing);
+    // Characters code page 437 has but a stored line cannot hold are read as '?' too.
+    int line = 1, column = 0;
+    std::vector<MissingCharacter> unheld;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        auto c = static_cast<std::uint8_t>(shown[i]);
+        if (c == '\n') {
+            ++line;
+            column = 0;
+            continue;
+        }
+        ++column;
+        // '?' stands for each missing character, and is a character a line can hold.
+        bool endsLine = c == '\r' && (i + 1 == shown.size() || shown[i + 1] == '\n');
+        if (!endsLine && !StorableInTable(c)) unheld.push_back({line, column, c, false});
+    }
+    auto report = [&](const std::vector<MissingCharacter>& found, bool cp437Has) {
+        for (std::size_t i = 0; i < found.size();) {
+            std::size_t j = i;
+            while (j < found.size() && found[j].line == found[i].line) ++j;
+            const MissingCharacter& first = found[i];
+            std::string what;
+            if (first.notUtf8) {
+                what = "bytes that are not UTF-8";
+            } else if (cp437Has) {
+                std::string glyph;
+                AppendCp437AsUtf8(glyph, std::string(1, static_cast<char>(first.codePoint)));
+                what = first.codePoint < 32 || first.codePoint == 127
+                           ? "control character " + Hex(static_cast<unsigned char>(first.codePoint))
+                           : "\"" + glyph + "\", which a table line cannot hold,";
+            } else {
+                std::string glyph;
+                AppendUtf8(glyph, first.codePoint);
+                what = "\"" + glyph + "\" (" + CodePointName(first.codePoint) +
+                       "), which code page 437 has not,";
+            }
+            problems.push_back({first.line, false,
+                                what + " at column " + std::to_string(first.column) +
+                                    MoreInLine(static_cast<int>(j - i)) +
+                                    "; the program reads \"?\" there"});
+            i = j;
+        }
+    };
+    report(missing, false);
+    report(unheld, true);
 }
 
 }  // namespace
+
+std::string StoredBesideReadable(const std::string& storedName, const std::string& readableName) {
+    return storedName + " is in the same folder; the program reads " + readableName +
+           ", the readable form";
+}
 
 bool EncodeTableLines(std::string_view readable, std::string& stored,
                       std::vector<TableProblem>& problems) {
@@ -212,6 +302,81 @@ std::vector<std::string> DecodeTableFile(std::string_view stored) {
         lines.push_back(std::move(line.bytes));
     }
     return lines;
+}
+
+bool EncodeUtf8TableLines(std::string_view readable, std::string& stored,
+                          std::vector<TableProblem>& problems) {
+    stored.clear();
+    std::vector<TableProblem> found;
+    if (readable.substr(0, 3) == "\xEF\xBB\xBF") {
+        found.push_back(
+            {1, true, "the file starts with a UTF-8 byte order mark; save it without one"});
+        readable.remove_prefix(3);
+    }
+    std::vector<MissingCharacter> missing;
+    std::string shown = Cp437FromUtf8(readable, &missing);
+    for (std::size_t i = 0; i < missing.size();) {
+        std::size_t j = i;
+        while (j < missing.size() && missing[j].line == missing[i].line) ++j;
+        const MissingCharacter& first = missing[i];
+        std::string what;
+        if (first.notUtf8) {
+            what = "bytes that are not UTF-8 at column " + std::to_string(first.column) +
+                   MoreInLine(static_cast<int>(j - i)) +
+                   "; is the file code page 437? encode --cp437 takes it as it is";
+        } else {
+            std::string glyph;
+            AppendUtf8(glyph, first.codePoint);
+            what = "\"" + glyph + "\" (" + CodePointName(first.codePoint) + ") at column " +
+                   std::to_string(first.column) + MoreInLine(static_cast<int>(j - i)) +
+                   " has no code page 437 form";
+        }
+        found.push_back({first.line, true, what});
+        i = j;
+    }
+    std::string encoded;
+    EncodeTableLines(shown, encoded, found);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TableProblem& a, const TableProblem& b) { return a.line < b.line; });
+    problems.insert(problems.end(), found.begin(), found.end());
+    if (!found.empty()) return false;
+    stored = std::move(encoded);
+    return true;
+}
+
+std::vector<TableProblem> CheckReadableBytes(std::string_view readable, int tableNumber) {
+    std::vector<TableProblem> problems = CheckTableBytes(StoredFormOfReadable(readable), tableNumber);
+    CheckReadableLines(readable, problems);
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const TableProblem& a, const TableProblem& b) { return a.line < b.line; });
+    return problems;
+}
+
+std::string WhyNotATable(std::string_view stored) {
+    if (stored.empty()) return "";
+    StoredLayout layout = SplitStoredLines(stored);
+    if (stored.substr(0, layout.readableEnd).find(static_cast<char>(CarriageReturn)) ==
+        std::string_view::npos && layout.readableEnd > LongestStoredLine) {
+        return "it has no line ends where a table has them (a carriage return after each line)";
+    }
+    int count = 0, line = 0;
+    std::size_t column = 0;
+    for (std::size_t k = 0; k < layout.lines.size(); ++k) {
+        const std::string& bytes = layout.lines[k].bytes;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            // A line feed alone is a table's line end gone wrong, which check explains.
+            if (bytes[i] == static_cast<char>(LineFeed)) continue;
+            if (StorableCharacter(UnscrambleByte(static_cast<std::uint8_t>(bytes[i])))) continue;
+            if (count++ == 0) {
+                line = static_cast<int>(k + 1);
+                column = i + 1;
+            }
+        }
+    }
+    if (count == 0) return "";
+    return "it holds " + std::to_string(count) + (count == 1 ? " byte" : " bytes") +
+           " no table holds, the first at line " + std::to_string(line) + ", column " +
+           std::to_string(column);
 }
 
 std::vector<TableProblem> CheckTableBytes(std::string_view stored, int tableNumber) {
@@ -280,13 +445,27 @@ bool CheckTableFolder(const std::string& folder, std::vector<FolderProblem>& pro
     std::sort(names.begin(), names.end());
 
     for (int tableNumber : TableNumbersToCheck()) {
-        std::string wanted = StoredTableName(tableNumber);
-        std::vector<std::string> matches;
+        std::string storedName = StoredTableName(tableNumber);
+        std::string wanted = storedName;
+        std::vector<std::string> matches, storedMatches;
         for (const std::string& name : names) {
-            if (SameNameIgnoringCase(name, wanted)) matches.push_back(name);
+            if (SameNameIgnoringCase(name, wanted)) storedMatches.push_back(name);
+        }
+        // The readable form, where the folder has one, is what the program reads.
+        std::string readable = ReadableTableName(storedName.c_str());
+        for (const std::string& name : names) {
+            if (SameNameIgnoringCase(name, readable)) matches.push_back(name);
         }
         if (matches.empty()) {
-            problems.push_back({wanted, {0, true, "file is missing"}});
+            matches = storedMatches;
+        } else {
+            wanted = readable;
+            if (!storedMatches.empty()) {
+                problems.push_back({matches.front(), {0, false, StoredBesideReadable(storedMatches.front(), matches.front())}});
+            }
+        }
+        if (matches.empty()) {
+            problems.push_back({storedName, {0, true, "file is missing"}});
             continue;
         }
         // As the program does: the name as asked for wins, else any that matches.
@@ -312,39 +491,27 @@ bool CheckTableFolder(const std::string& folder, std::vector<FolderProblem>& pro
 
 void CheckTableFile(const std::string& path, const std::string& shownAs, int tableNumber,
                     std::vector<FolderProblem>& problems) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        problems.push_back({shownAs, {0, true, "is a folder, not a table file"}});
+    bool readable = IsReadableTablePath(path);
+    std::size_t limit = readable ? LargestReadableTable : LargestStoredTable;
+    std::string contents, why;
+    bool cut = false;
+    if (!ReadFileCapped(path, limit, contents, cut, why)) {
+        // The file is named already; what is left is what went wrong.
+        std::string wrong = why.substr(why.find(": ", why.find(path) + path.size()) + 2);
+        if (why.rfind("cannot open ", 0) == 0) wrong = "file cannot be opened: " + wrong;
+        problems.push_back({shownAs, {0, true, wrong}});
         return;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        problems.push_back({shownAs, {0, true, "file cannot be opened for reading"}});
-        return;
+    if (cut) {
+        problems.push_back({shownAs,
+                            {0, true,
+                             "file is larger than any table the program can use (more than " +
+                                 std::to_string(limit) + " bytes); only the first " +
+                                 std::to_string(limit) + " are looked at"}});
     }
-    std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (TableProblem& problem : CheckTableBytes(stored, tableNumber)) {
-        problems.push_back({shownAs, std::move(problem)});
-    }
-}
-
-bool ReadWholeFile(const std::string& name, std::string& contents, std::string& why) {
-    std::error_code error;
-    if (std::filesystem::is_directory(name, error)) {
-        why = "cannot read " + name + ": it is a folder";
-        return false;
-    }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        why = "cannot open " + name + ": " + std::strerror(errno);
-        return false;
-    }
-    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        why = "cannot read " + name;
-        return false;
-    }
-    return true;
+    std::vector<TableProblem> found =
+        readable ? CheckReadableBytes(contents, tableNumber) : CheckTableBytes(contents, tableNumber);
+    for (TableProblem& problem : found) problems.push_back({shownAs, std::move(problem)});
 }
 
 std::string FormatProblem(const std::string& file, const TableProblem& problem) {

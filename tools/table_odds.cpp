@@ -190,9 +190,15 @@ std::string FractionText(std::uint64_t chance) {
 int OddsCommand(const std::vector<std::string>& arguments) {
     bool csv = false;
     std::string folder;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded) {
+            if (!folder.empty()) return OddsUsage("odds takes one folder");
+            folder = argument;
+        } else if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
             std::string format;
             if (argument == "--format") {
                 if (i + 1 == arguments.size()) return OddsUsage("--format needs text or csv");
@@ -235,7 +241,7 @@ int OddsCommand(const std::vector<std::string>& arguments) {
             return 1;
         }
         std::string why;
-        if (!ReadWholeFile(path, bytes, why)) {
+        if (!ReadStoredTable(path, bytes, why)) {
             std::cerr << "magicitems-tables: " << why << "\n";
             return 1;
         }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the g++ build with its unit, end-to-end and
-# tool tests; unless --quick is given, also the clang build and its fuzz target for a short
+# tool tests; unless --quick is given, also the clang build and its fuzz targets for a short
 # while, the plain builds without presets, the tests once more under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the web build with its tests in headless Chromium.
+# and UndefinedBehaviorSanitizer, the Windows build with its tests under wine and its zip,
+# and the web build with its tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,13 +26,19 @@ quietly() {
 }
 
 if [ "$quick" = no ]; then
-    step "clang build (warnings as errors) and a short fuzz run of the key decoder"
+    step "clang build (warnings as errors) and short fuzz runs of the key decoder and the table codec"
     cmake --preset clang >/dev/null
     cmake --build --preset clang
     ctest --preset clang
     mkdir -p build/clang/fuzz-corpus
     ./build/clang/tests/fuzz/key_decoder_fuzz -max_total_time=20 -rss_limit_mb=1024 \
         build/clang/fuzz-corpus tests/fuzz/key_decoder_seeds 2>&1 | tail -n 3
+    # The table codec's round trip, check and the odds, as briefly, each from the same seeds.
+    for target in table_codec_fuzz check_table_fuzz table_odds_fuzz; do
+        mkdir -p "build/clang/fuzz-corpus-$target"
+        "./build/clang/tests/fuzz/$target" -max_total_time=20 -rss_limit_mb=1024 \
+            "build/clang/fuzz-corpus-$target" tests/fuzz/table_seeds 2>&1 | tail -n 1
+    done
 
     # The build a newcomer types, without the presets: it must build without a warning,
     # with the tests under g++, and under clang++ with none of the test packages found.
@@ -58,6 +65,26 @@ cmake --build --preset release
 ctest --preset release
 
 if [ "$quick" = no ]; then
+    step "Windows build (mingw-w64), its tests under wine, the zip, and the program under wine against the terminal program"
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows
+    ctest --preset windows
+    (cd build/windows && rm -f magicitems-*-win64.zip && cpack -G ZIP >/dev/null)
+    # Unzipped anywhere and started from another folder, the program finds its tables.
+    unzipped=$(mktemp -d)
+    unzip -q build/windows/magicitems-*-win64.zip -d "$unzipped"
+    expected=$(MAGICITEMS_TABLES=build/release/tables ./build/release/magicitems --seed 12:34:56.78 items 20)
+    prefix="$PWD/build/windows/wine"
+    got=$(cd "$unzipped" && env -u MAGICITEMS_TABLES WINEPREFIX="$prefix" WINEDEBUG=-all \
+        /usr/lib/wine/wine64 magicitems-*-win64/magicitems.exe --seed 12:34:56.78 items 20)
+    rm -rf "$unzipped"
+    [ "$got" = "$expected" ] || { echo "the unzipped program gave other items"; exit 1; }
+    cmake --preset release -DMAGICITEMS_WINDOWS_BUILD=build/windows >/dev/null
+    cmake --build --preset release
+    ctest --preset release -R '^WindowsConsole\.'
+    # The release build as the other passes have it.
+    cmake --preset release -UMAGICITEMS_WINDOWS_BUILD >/dev/null
+
     step "web build (Emscripten) and the page in headless Chromium against the terminal program"
     # Debian's Emscripten runs its JavaScript optimizer on node with Debian's acorn.
     export NODE_PATH=/usr/share/nodejs

@@ -176,7 +176,9 @@ TEST(TableToolCommandLine, HelpVersionAndMistakes) {
         {{"-V"}, 0, "magicitems-tables " MAGICITEMS_VERSION "\n", ""},
         {{"-h", "decode"}, 0, "usage: magicitems-tables", ""},
         // The tool's own options come before the command; the rest belong to the command.
-        {{"decode", "--version"}, 1, "", "cannot open --version"},
+        {{"decode", "--version"}, 2, "", "unknown option --version"},
+        {{"decode", "--", "--version"}, 1, "", "cannot open --version"},
+        {{"check", "--", "-x"}, 2, "", "'-x': no such folder"},
         {{"--bogus"}, 2, "", "unknown option '--bogus'"},
         {{"-x", "check"}, 2, "", "unknown option '-x'"},
         {{"--version=2"}, 2, "", "takes no argument"},

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # check_manual.sh PAGE PROGRAM VERSION: the manual page renders without a single warning,
-# names the version, and mentions every option the program's --help lists.
+# names the version, mentions every option the program's --help lists, and gives each
+# command of the synopsis a tag that reads as the synopsis does.
 set -euo pipefail
 page=$1 program=$2 version=$3
 failed=0
@@ -36,5 +37,23 @@ for option in $options; do
         failed=1
     fi
 done
+# Each command's tag must be its whole synopsis line of --help: a tag cut short by a font
+# request on a line of its own leaves the rest in the body, where the reader misses it.
+usage=$(sed -n 's/^\(usage:\)\{0,1\} *[^ ]*'"$(basename "$program")"' \([a-z].*\)$/\2/p' <<<"$help")
+if [ -n "$usage" ] && grep -qx COMMANDS <<<"$rendered"; then
+    tags=$(awk '/^[A-Z]/ { in_commands = ($0 == "COMMANDS") } in_commands && /^       [^ ]/ { sub(/^ +/, ""); print }' <<<"$rendered")
+    while IFS= read -r line; do
+        if ! grep -qxF -- "$line" <<<"$tags"; then
+            echo "$page: no command tag reads \"$line\" as the synopsis of --help has it"
+            failed=1
+        fi
+    done <<<"$usage"
+    while IFS= read -r tag; do
+        if ! grep -qxF -- "$tag" <<<"$usage"; then
+            echo "$page: the command tag \"$tag\" is no synopsis line of --help"
+            failed=1
+        fi
+    done <<<"$tags"
+fi
 [ "$failed" -eq 0 ] && echo "$page: renders cleanly; mentions $(echo $options)"
 exit "$failed"

@@ -35,7 +35,7 @@ got=$("$root/usr/bin/magicitems" --version) || fail "magicitems --version exits 
 # The version on the first line, the copyright and the licence after it.
 [ "${got%%$'\n'*}" = "magicitems $version" ] || fail "magicitems --version says '$got'"
 
-if check=$("$root/usr/bin/magicitems-tables" check "$root/usr/share/magicitems"); then
+if check=$("$root/usr/bin/magicitems-tables" check --only "$root/usr/share/magicitems"); then
     grep -qx "36 tables checked in $root/usr/share/magicitems: no problems" <<<"$check" ||
         fail "the unpacked tables: $check"
 else

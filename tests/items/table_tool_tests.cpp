@@ -10,6 +10,7 @@
 
 #include "items/item_tables.h"
 #include "items/table_scramble.h"
+#include "platform/cp437.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/run_command.h"
 #include "tests/support/table_fixtures.h"
@@ -292,11 +293,18 @@ TEST_F(TableCodecTest, CheckSaysWhenTheFolderCannotBeRead) {
 }
 
 // The real tool, run as a game master would run it: `arguments` are words split at spaces.
+// Only the test's own folder is looked in, and the installation's, which no test moves.
 RunResult RunTool(const std::string& arguments, const std::string& stdinFile = "/dev/null") {
     std::vector<std::string> command = {MI_TABLES_TOOL};
     std::istringstream words(arguments);
     for (std::string word; words >> word;) command.push_back(word);
-    return RunCommand(command, "", "", {}, stdinFile);
+    return RunCommand(command, "", "",
+                      {{"MAGICITEMS_TABLES", ""},
+                       {"XDG_DATA_HOME", (fs::current_path() / "no-data-home").string()},
+                       {"XDG_DATA_DIRS", (fs::current_path() / "no-data-dirs").string()},
+                       {"LC_ALL", "C.UTF-8"},
+                       {"TERM", "dumb"}},
+                      stdinFile);
 }
 
 class TableToolTest : public TempFolderTest {};
@@ -305,7 +313,7 @@ TEST_F(TableToolTest, EncodeDecodeRoundTrip) {
     const std::string readable =
         "Sword of sharpness\nRing of three wishes\n" + AllStorableCharacters() + "\n";
     WriteFile("items.txt", readable);
-    RunResult encode = RunTool("encode -o table4.dat items.txt");
+    RunResult encode = RunTool("encode --cp437 -o table4.dat items.txt");
     ASSERT_EQ(encode.status, 0) << encode.err;
     EXPECT_EQ(encode.out, "");
     std::string stored;
@@ -313,13 +321,27 @@ TEST_F(TableToolTest, EncodeDecodeRoundTrip) {
     ASSERT_TRUE(EncodeTableLines(readable, stored, problems));
     EXPECT_EQ(ReadFile("table4.dat"), stored);
 
-    RunResult piped = RunTool("encode", "items.txt");
+    RunResult piped = RunTool("encode --cp437", "items.txt");
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out, stored);
 
-    RunResult decode = RunTool("decode table4.dat");
+    RunResult decode = RunTool("decode --cp437 table4.dat");
     EXPECT_EQ(decode.status, 0) << decode.err;
     EXPECT_EQ(decode.out, readable);
+
+    // As UTF-8 each character is its glyph, and encode takes the glyphs back.
+    RunResult asUtf8 = RunTool("decode table4.dat");
+    EXPECT_EQ(asUtf8.status, 0) << asUtf8.err;
+    std::string glyphs;
+    for (const std::string& line : SplitLines(readable)) {
+        AppendCp437AsUtf8(glyphs, line);
+        glyphs += "\n";
+    }
+    EXPECT_EQ(asUtf8.out, glyphs);
+    WriteFile("glyphs.txt", asUtf8.out);
+    RunResult again = RunTool("encode -o again.dat glyphs.txt");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadFile("again.dat"), stored);
 }
 
 TEST_F(TableToolTest, RefusedEncodeWritesNothing) {
@@ -338,14 +360,29 @@ TEST_F(TableToolTest, RefusedEncodeWritesNothing) {
     EXPECT_EQ(ReadFile("table4.dat"), "keep me");
 }
 
+TEST_F(TableToolTest, EncodeNamesTheLineAndColumnOfACharacterCodePage437HasNot) {
+    WriteFile("bows.txt", "Arc elfique\nŁuk \xC5\x82ucznika\nArbalète € deux\n");
+    RunResult run = RunTool("encode -o table5.dat bows.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(fs::exists("table5.dat"));
+    EXPECT_NE(run.err.find("bows.txt:2: error: \"Ł\" (U+0141) at column 1 (1 more in this line) has no "
+                           "code page 437 form"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("bows.txt:3: error: \"€\" (U+20AC) at column 10 has no"), std::string::npos)
+        << run.err;
+    // As code page 437 the same bytes are characters of their own, and stored.
+    EXPECT_EQ(RunTool("encode --cp437 -o table5.dat bows.txt").status, 0);
+}
+
 TEST_F(TableToolTest, CheckReportsAndSetsItsStatus) {
-    RunResult good = RunTool(std::string("check ") + MI_BUILT_TABLES_DIR);
+    RunResult good = RunTool(std::string("check --only ") + MI_BUILT_TABLES_DIR);
     EXPECT_EQ(good.status, 0) << good.out << good.err;
     EXPECT_EQ(good.out,
               std::string("36 tables checked in ") + MI_BUILT_TABLES_DIR + ": no problems\n");
 
     MakeBrokenFolder(folder / "broken");
-    RunResult bad = RunTool("check broken");
+    RunResult bad = RunTool("check --only broken");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.out.find("table7.dat: error: file is missing\n"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("table3.dat:2: warning: line is 60"), std::string::npos) << bad.out;
@@ -359,7 +396,7 @@ TEST_F(TableToolTest, CheckReportsAndSetsItsStatus) {
         WriteFile(fs::path("wide") / StoredTableName(tableNumber),
                   TableOf(With(Twenty(), 1, std::string(70, 'w'))));
     }
-    RunResult wide = RunTool("check wide");
+    RunResult wide = RunTool("check --only wide");
     EXPECT_EQ(wide.status, 0) << wide.out;
     EXPECT_NE(wide.out.find("0 errors, 36 warnings"), std::string::npos) << wide.out;
 }
@@ -367,7 +404,8 @@ TEST_F(TableToolTest, CheckReportsAndSetsItsStatus) {
 TEST_F(TableToolTest, UsageErrorsEndWithStatus2AndWriteNothing) {
     const char* const mistakes[] = {
         "",          "frobnicate", "decode",           "decode a b",
-        "check a b", "encode -o",  "encode -x in.txt", "encode a.txt b.txt"};
+        "check a b", "encode -o",  "encode -x in.txt", "encode a.txt b.txt",
+        "check --only", "decode --bogus t.dat", "check --only a b"};
     for (const char* arguments : mistakes) {
         RunResult run = RunTool(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
@@ -378,7 +416,8 @@ TEST_F(TableToolTest, UsageErrorsEndWithStatus2AndWriteNothing) {
 
     RunResult help = RunTool("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: magicitems-tables decode FILE\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("usage: magicitems-tables decode [--cp437] [--force] FILE\n", 0), 0u)
+        << help.out;
     EXPECT_EQ(RunTool("decode missing.dat").status, 1);
 }
 

@@ -8,25 +8,10 @@ import { execFile } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { pathToFileURL } from "node:url";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const pagePath = process.env.MI_PAGE;
-const chromium = process.env.MI_CHROMIUM || "/usr/bin/chromium";
+import { pagePath, KnownDevices, TextWait, EndWait, launch } from "./browser.mjs";
 
-function skip(reason) {
-  const required = process.env.MI_WEB_REQUIRED === "1";
-  console.log(`${required ? "FAIL" : "SKIP"} web_page: ${reason}`);
-  process.exit(required ? 1 : 77);
-}
-if (!pagePath || !fs.existsSync(pagePath)) skip(`no page at ${pagePath} (cmake --build --preset web)`);
-if (!fs.existsSync(path.join(here, "node_modules", "puppeteer-core"))) skip("no puppeteer-core (npm ci in tests/web)");
-if (!fs.existsSync(chromium)) skip(`no browser at ${chromium}`);
-const { default: puppeteer, KnownDevices } = await import("puppeteer-core");
-
-// Limits for a loaded two-core machine, well above what each step takes.
-const TextWait = 30000;
-const EndWait = 60000;
 const DownloadWait = 30000;
 
 const scenarios = JSON.parse(fs.readFileSync(process.env.MI_SCENARIOS, "utf8"));
@@ -51,20 +36,15 @@ function runReference(scenario) {
 }
 
 let browser;
-let profile;
+let chromium;
 
 before(async () => {
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), "mi-web-profile-"));
-  const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync"];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
-                                     userDataDir: profile });
+  chromium = await launch();
+  browser = chromium.browser;
 });
 
 after(async () => {
-  await browser?.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  await chromium?.close();
 });
 
 async function settled(page) {

@@ -1,0 +1,182 @@
+// Files on Windows: the item list and the tables as plain files only, device names
+// refused, whole lines, the PC's error numbers, and the table search path.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/table_search.h"
+#include "platform/win_console.h"
+#include "platform/win_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct NameCase {
+    const char* name;
+    bool device;
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
+class DeviceNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DeviceNames, AreKnownWhateverTheirCaseExtensionOrFolder) {
+    EXPECT_EQ(IsDeviceName(GetParam().name), GetParam().device) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DeviceNames,
+    ::testing::Values(NameCase{"CON", true}, NameCase{"con", true}, NameCase{"nul.eld", true},
+                      NameCase{"Lpt1", true}, NameCase{"LPT9.txt", true}, NameCase{"com3", true},
+                      NameCase{"AUX", true}, NameCase{"prn.eld", true}, NameCase{"NUL .eld", true},
+                      NameCase{"C:\\items\\con.eld", true}, NameCase{"CONOUT$", true},
+                      NameCase{"LPT0", false}, NameCase{"LPT10", false}, NameCase{"CONS", false},
+                      NameCase{"icon.eld", false}, NameCase{"itemlist.eld", false},
+                      NameCase{"NULL", false}, NameCase{"con\\items.eld", false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(ErrorNumbers, AreTheOnesDosGives) {
+    struct Case {
+        int (*map)(DWORD);
+        DWORD error;
+        int number;
+    };
+    const Case cases[] = {
+        {ErrorNumberForOpen, ERROR_SUCCESS, 0},
+        {ErrorNumberForOpen, ERROR_FILE_NOT_FOUND, 2},
+        {ErrorNumberForOpen, ERROR_PATH_NOT_FOUND, 3},
+        {ErrorNumberForOpen, ERROR_INVALID_NAME, 3},
+        {ErrorNumberForOpen, ERROR_TOO_MANY_OPEN_FILES, 4},
+        {ErrorNumberForOpen, ERROR_ACCESS_DENIED, 5},
+        {ErrorNumberForOpen, ERROR_SHARING_VIOLATION, 5},
+        {ErrorNumberForOpen, ERROR_WRITE_PROTECT, 150},
+        {ErrorNumberForRead, ERROR_READ_FAULT, 161},
+        {ErrorNumberForRead, ERROR_HANDLE_EOF, 100},
+        {ErrorNumberForWrite, ERROR_DISK_FULL, 101},
+        {ErrorNumberForWrite, ERROR_HANDLE_DISK_FULL, 101},
+        {ErrorNumberForWrite, ERROR_WRITE_PROTECT, 150},
+        {ErrorNumberForWrite, ERROR_WRITE_FAULT, 160},
+        {ErrorNumberForPrinter, ERROR_NOT_READY, 152},
+        {ErrorNumberForPrinter, ERROR_FILE_NOT_FOUND, 152},
+        {ErrorNumberForPrinter, ERROR_OUT_OF_PAPER, 159},
+        {ErrorNumberForPrinter, ERROR_WRITE_FAULT, 160},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.map(c.error), c.number) << c.error;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void SetVariable(const char* name, const std::string& value) {
+    // An empty value takes the variable out of the environment.
+    ASSERT_EQ(_putenv_s(name, value.c_str()), 0);
+}
+
+// A fresh folder made current, with the table search's environment set by each test.
+class ConsoleFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::current_path() / (std::string(info->test_suite_name()) + "-" + info->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        before = fs::current_path();
+        fs::current_path(folder);
+        SetVariable("MAGICITEMS_TABLES", "");
+        SetVariable("LOCALAPPDATA", "");
+        ForgetTablesFolders();
+    }
+    void TearDown() override {
+        fs::current_path(before);
+        fs::remove_all(folder);
+    }
+
+    fs::path folder, before;
+};
+
+TEST_F(ConsoleFiles, TheItemListRefusesDevicesAndFolders) {
+    fs::create_directory("saved.eld");
+    for (const char* name : {"CON", "nul.eld", "LPT1", "aux.eld", "saved.eld"}) {
+        FileHandle handle = -1;
+        EXPECT_EQ(WinCreateForWriting(name, &handle), 5) << name;
+    }
+}
+
+TEST_F(ConsoleFiles, TheItemListIsWrittenWholeLinesOverAnOldFileOfAnyCase) {
+    WriteAll("items.eld", "an old list, longer than the new one\r\n");
+    FileHandle handle = -1;
+    ASSERT_EQ(WinCreateForWriting("ITEMS.ELD", &handle), 0);
+    const std::string lines[] = {"Potion of healing\r\n", "Ring of warmth\r\n"};
+    for (const std::string& line : lines) {
+        EXPECT_EQ(WinWriteLine(handle, reinterpret_cast<const std::uint8_t*>(line.data()),
+                               static_cast<int>(line.size())), 0);
+    }
+    EXPECT_EQ(WinCloseFile(handle), 0);
+    EXPECT_EQ(ReadAll("items.eld"), lines[0] + lines[1]);
+}
+
+TEST_F(ConsoleFiles, TablesComeFromTheFirstFolderOfTheSearchThatHasThem) {
+    for (const char* sub : {"given", "first", "second", "local\\magicitems"}) fs::create_directories(sub);
+    WriteAll("second\\table7.dat", "second");
+    WriteAll("local\\magicitems\\table7.dat", "local");
+    WriteAll("local\\magicitems\\table8.dat", "local 8");
+    WriteAll("table8.dat", "here");
+    WriteAll("given\\table9.dat", "given");
+    WriteAll("first\\table9.dat", "first");
+    AddTablesFolder("given");
+    // Empty entries are dropped, not taken for the current folder.
+    SetVariable("MAGICITEMS_TABLES", ";first;;second;");
+    SetVariable("LOCALAPPDATA", (folder / "local").string());
+
+    std::vector<std::string> folders = TableSearchFolders();
+    ASSERT_EQ(folders.size(), 6u);
+    EXPECT_EQ(folders[0], "given");
+    EXPECT_EQ(folders[1], "first");
+    EXPECT_EQ(folders[2], "second");
+    EXPECT_EQ(folders[3], ".");
+    EXPECT_EQ(folders[4], (folder / "local").string() + "\\magicitems");
+    EXPECT_EQ(fs::path(folders[5]).filename(), "tables");
+
+    struct Case {
+        const char* name;
+        const char* bytes;
+    };
+    for (const Case& c : {Case{"TABLE7.DAT", "second"}, Case{"table8.dat", "here"},
+                          Case{"table9.dat", "given"}}) {
+        FileHandle handle = -1;
+        ASSERT_EQ(WinOpenForReading(c.name, &handle), 0) << c.name;
+        std::uint8_t buffer[64];
+        int got = 0;
+        EXPECT_EQ(WinReadBytes(handle, buffer, sizeof buffer, &got), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(got)), c.bytes) << c.name;
+        EXPECT_EQ(WinCloseFile(handle), 0);
+    }
+}
+
+TEST_F(ConsoleFiles, TheTablesBesideTheProgramAreLookedInLast) {
+    wchar_t program[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+    EXPECT_EQ(fs::path(InstalledTablesFolder()), fs::path(program).parent_path() / "tables");
+    EXPECT_EQ(TableSearchFolders().back(), InstalledTablesFolder());
+}
+
+TEST_F(ConsoleFiles, AMissingTableIsError2AndAFolderUnderItsNameError5) {
+    FileHandle handle = -1;
+    EXPECT_EQ(WinOpenForReading("table30.dat", &handle), 2);
+    EXPECT_STREQ(LastTablePath(), "");
+    fs::create_directory("table30.dat");
+    EXPECT_EQ(WinOpenForReading("table30.dat", &handle), 5);
+}
+
+}  // namespace

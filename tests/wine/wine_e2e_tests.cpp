@@ -1,0 +1,350 @@
+// The Windows console program, started under wine on a pseudo-terminal and read through
+// a terminal emulator, against the terminal program with the same seed and keys: the
+// same cells in the same colours at every step, the same exit statuses, the same files
+// and the same batch output bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "magicitems_session.h"
+#include "platform/dos_colours.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Wait = AnswerWait;
+// Wine's start, with its prefix already made, takes a few seconds on a loaded machine.
+constexpr int StartWait = 3 * 10000;
+constexpr int FarewellWait = TypingWait(35, 130, 1000);
+constexpr int ItemWait = TypingWait(255, 20) + TypingWait(4, 30);
+constexpr int SheetWait = TypingWait(9 * 80, 20) + TypingWait(4, 30);
+constexpr const char* Seed = "12:34:56.78";
+
+// Every variable the table search, the printer and wine read, so that neither the shell
+// nor an installed package changes a result.
+std::vector<std::pair<std::string, std::string>> Environment() {
+    return {{"MAGICITEMS_TABLES", ""},
+            {"XDG_DATA_HOME", "/nonexistent/magicitems-tests"},
+            {"XDG_DATA_DIRS", "/nonexistent/magicitems-tests"},
+            {"LOCALAPPDATA", "Z:\\nonexistent\\magicitems-tests"},
+            {"MAGICITEMS_PRINTER", "/nonexistent/printer"},
+            {"WINEPREFIX", MI_WINE_PREFIX},
+            {"WINEDEBUG", "-all"},
+            {"LANG", "C.UTF-8"}};
+}
+
+// The two programs side by side, each in a folder of its own; the Windows one is a copy
+// with no tables beside it, so that it reads only what its folder holds, as the terminal
+// program does.
+struct Pair {
+    explicit Pair(bool withTables) {
+        for (fs::path* folder : {&unixFolder, &windowsFolder}) {
+            *folder = withTables ? FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine")
+                                 : MakeTempFolder("mi-wine");
+        }
+        programFolder = MakeTempFolder("mi-wine-program");
+        fs::copy_file(MI_WINDOWS_PROGRAM, programFolder / "magicitems.exe");
+    }
+    ~Pair() {
+        unix.Kill(9);
+        windows.Kill(9);
+        for (const fs::path& folder : {unixFolder, windowsFolder, programFolder}) RemoveFolder(folder);
+    }
+
+    // `printer`, when given, is a file of that name in each program's folder.
+    bool Start(const std::string& printer = "") {
+        auto unixEnvironment = Environment(), windowsEnvironment = Environment();
+        if (!printer.empty()) {
+            unixEnvironment.emplace_back("MAGICITEMS_PRINTER", (unixFolder / printer).string());
+            windowsEnvironment.emplace_back("MAGICITEMS_PRINTER", (windowsFolder / printer).string());
+        }
+        return unix.Start({MAGICITEMS_BINARY, "--seed", Seed}, unixFolder.string(), unixEnvironment) &&
+               windows.Start({MI_WINE, (programFolder / "magicitems.exe").string(), "--seed", Seed},
+                             windowsFolder.string(), windowsEnvironment);
+    }
+    void Send(std::string_view keys) {
+        unix.Send(keys);
+        windows.Send(keys);
+    }
+    bool Both(const std::function<bool(TerminalSession&)>& step) { return step(unix) && step(windows); }
+    bool WaitForText(int column, int row, std::string_view text, int timeout) {
+        return Both([&](TerminalSession& s) { return s.WaitForText(column, row, text, timeout); });
+    }
+    bool WaitForHighlight(int row) {
+        return Both([&](TerminalSession& s) {
+            return s.WaitUntil([&] { return HighlightedRow(s) == row; }, Wait);
+        });
+    }
+
+    TerminalSession unix, windows;
+    fs::path unixFolder, windowsFolder, programFolder;
+};
+
+// A cell's colours as DOS numbers. Wine's console sends its default colours, light grey
+// on black, as the terminal's defaults.
+CellInfo Plain(CellInfo cell) {
+    cell.fg = cell.fg == DefaultColour ? ColourLightGrey : AnsiToDos(cell.fg);
+    cell.bg = cell.bg == DefaultColour ? ColourBlack : AnsiToDos(cell.bg);
+    return cell;
+}
+
+// The menu on screen, and the terminal in raw mode: wine's console takes the terminal
+// over only once the program waits for keys, and a key typed before that is turned into
+// a line by the terminal, its Enter into a line feed.
+bool WaitForMenuUnderWine(TerminalSession& s) {
+    return WaitForMenu(s, StartWait) &&
+           s.WaitUntil([&] { return (s.MasterTermios().c_lflag & ICANON) == 0; }, Wait);
+}
+
+// The cells that differ in their character or colours, the first few of them, as text.
+std::string Differences(const TerminalSession& a, const TerminalSession& b, int lastRow = 25) {
+    std::string found;
+    int count = 0;
+    for (int row = 1; row <= lastRow; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            CellInfo x = Plain(a.Cell(column, row)), y = Plain(b.Cell(column, row));
+            if (x.ch == y.ch && x.fg == y.fg && x.bg == y.bg) {
+                continue;
+            }
+            if (++count <= 8) {
+                found += "(" + std::to_string(column) + "," + std::to_string(row) + ") U+" +
+                         std::to_string(static_cast<unsigned>(x.ch)) + " " + std::to_string(x.fg) + "/" +
+                         std::to_string(x.bg) + " against U+" + std::to_string(static_cast<unsigned>(y.ch)) +
+                         " " + std::to_string(y.fg) + "/" + std::to_string(y.bg) + "\n";
+            }
+        }
+    }
+    if (count > 8) found += std::to_string(count - 8) + " more\n";
+    return found;
+}
+
+#define EXPECT_SAME_SCREENS(pair, step, ...)                                                  \
+    EXPECT_EQ(Differences((pair).unix, (pair).windows __VA_OPT__(,) __VA_ARGS__), "")          \
+        << step << "\n" << (pair).unix.ScreenDump() << "against\n" << (pair).windows.ScreenDump()
+
+TEST(WindowsConsole, ShowsWhatTheTerminalProgramShows) {
+    Pair p(true);
+    ASSERT_TRUE(p.Start()) << p.windows.LastError();
+    ASSERT_TRUE(WaitForMenu(p.unix, Wait));
+    ASSERT_TRUE(WaitForMenuUnderWine(p.windows)) << p.windows.ScreenDump();
+    // Not the cursor's visibility: wine's console shows the terminal's cursor after every
+    // update, whatever the program asked for.
+    EXPECT_SAME_SCREENS(p, "the title");
+
+    // The level roll for level 6: Right, Right and Down from level 1 in the picker.
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForText(27, 12, "Please Select your Level:", Wait))
+        << p.unix.ScreenDump() << "against\n" << p.windows.ScreenDump();
+    p.Send(TypedRight);
+    p.Send(TypedRight);
+    p.Send(TypedDown);
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForText(30, 14, "    for Level 6 PC", Wait)) << p.windows.ScreenDump();
+    ASSERT_TRUE(p.WaitForText(75, 23, "<CR>", TypingWait(4, 200) + TypingWait(4, 30)));
+    EXPECT_SAME_SCREENS(p, "the level roll");
+
+    // Three items on screen.
+    p.Send(TypedDown);
+    ASSERT_TRUE(p.WaitForHighlight(13));
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForText(20, 15, "Number of Items to Generate: [  ]", TypingWait(33, 40)));
+    p.Send("3\r");
+    ASSERT_TRUE(p.WaitForText(30, 16, "   On  Screen    ", Wait));
+    p.Send(TypedEnter);
+    for (int item = 1; item <= 3; ++item) {
+        std::string label = "Item # " + std::to_string(item) + ": ";
+        ASSERT_TRUE(p.WaitForText(18, 15, label, Wait)) << p.windows.ScreenDump();
+        ASSERT_TRUE(p.WaitForText(75, 23, "<CR>", ItemWait));
+        EXPECT_SAME_SCREENS(p, label);
+        p.Send("x");
+    }
+    ASSERT_TRUE(p.WaitForHighlight(13)) << p.windows.ScreenDump();
+
+    // A weapon sheet.
+    p.Send(TypedDown);
+    ASSERT_TRUE(p.WaitForHighlight(14));
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForText(20, 15, "Number of Weapons to Generate: [  ]", TypingWait(35, 40)));
+    p.Send("1\r");
+    ASSERT_TRUE(p.WaitForText(30, 16, "   On  Screen    ", Wait));
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForText(3, 15, "Weapon # 1: ", Wait));
+    ASSERT_TRUE(p.WaitForText(75, 23, "<CR>", SheetWait)) << p.windows.ScreenDump();
+    EXPECT_SAME_SCREENS(p, "the weapon sheet");
+    p.Send("x");
+    ASSERT_TRUE(p.WaitForHighlight(14));
+
+    // The farewell.
+    p.Send(TypedDown);
+    ASSERT_TRUE(p.WaitForHighlight(15));
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForText(1, 3, "Initiating DOS prompt sequence.....", FarewellWait));
+    ExitStatus unixExit = p.unix.WaitExit(FarewellWait);
+    ExitStatus windowsExit = p.windows.WaitExit(FarewellWait);
+    ASSERT_TRUE(unixExit.exited && windowsExit.exited);
+    EXPECT_EQ(unixExit.status, 0);
+    EXPECT_EQ(windowsExit.status, 0);
+    EXPECT_TRUE(SameModes(p.windows.MasterTermios(), p.windows.InitialTermios()));
+    EXPECT_EQ(p.windows.CursorPosition(), p.unix.CursorPosition());
+    EXPECT_SAME_SCREENS(p, "the farewell");
+}
+
+TEST(WindowsConsole, KeepsAtMostFifteenKeysWaiting) {
+    Pair p(true);
+    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(WaitForMenu(p.unix, Wait));
+    ASSERT_TRUE(WaitForMenuUnderWine(p.windows));
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForText(27, 12, "Please Select your Level:", Wait));
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForText(30, 14, "    for Level 1 PC", Wait));
+    // Twenty Downs while the four rolls are typed out: fifteen wait, the first of them ends
+    // the wait at the continue mark and moves the menu, as do the other fourteen; the
+    // highlight goes round the four entries to the last one (twenty would bring it back
+    // to the first).
+    std::string downs;
+    for (int i = 0; i < 20; ++i) downs += TypedDown;
+    p.Send(downs);
+    ASSERT_TRUE(p.WaitForHighlight(15)) << p.unix.ScreenDump() << "against\n" << p.windows.ScreenDump();
+    // Nothing more comes: the highlight stays.
+    p.unix.Pump(500);
+    p.windows.Pump(500);
+    EXPECT_EQ(HighlightedRow(p.unix), 15);
+    EXPECT_EQ(HighlightedRow(p.windows), 15);
+    EXPECT_SAME_SCREENS(p, "after the keys");
+}
+
+TEST(WindowsConsole, EndsWithTheSameStatuses) {
+    struct Case {
+        const char* what;
+        bool withTables;
+        std::function<void(Pair&)> keys;
+        int status;
+        const char* shown;  // on the screen at the end
+    };
+    const Case cases[] = {
+        {"Ctrl-C at the menu", true, [](Pair& p) { p.Send(TypedCtrlC); }, 255, "Quit"},
+        {"a missing table", false,
+         [](Pair& p) {
+             ASSERT_TRUE(p.Both([](TerminalSession& s) { return StartItemRun(s, "1", 1, TypingWait(33, 40)); }));
+         },
+         2, "Runtime error 002 at 0007:"},
+        {"no printer", true,
+         [](Pair& p) {
+             ASSERT_TRUE(p.Both([](TerminalSession& s) {
+                 return StartItemRun(s, "1", 3, TypingWait(33, 40)) &&
+                        s.WaitForScreenContains("Press enter when your printer is ready", TypingWait(38, 50));
+             }));
+             p.Send(TypedEnter);
+         },
+         152, "Runtime error 152"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pair p(c.withTables);
+        ASSERT_TRUE(p.Start());
+        ASSERT_TRUE(WaitForMenu(p.unix, Wait));
+        ASSERT_TRUE(WaitForMenuUnderWine(p.windows)) << p.windows.ScreenDump();
+        c.keys(p);
+        ExitStatus unixExit = p.unix.WaitExit(Wait);
+        ExitStatus windowsExit = p.windows.WaitExit(StartWait);
+        ASSERT_TRUE(unixExit.exited && windowsExit.exited)
+            << "signals " << unixExit.signal << ", " << windowsExit.signal;
+        EXPECT_EQ(unixExit.status, c.status);
+        EXPECT_EQ(windowsExit.status, c.status);
+        // The console put back as it was found gives the terminal back as wine found it.
+        EXPECT_TRUE(SameModes(p.windows.MasterTermios(), p.windows.InitialTermios()));
+        EXPECT_TRUE(p.windows.WaitForScreenContains(c.shown, Wait)) << p.windows.ScreenDump();
+        // A missing table is named on standard error after the screen, with the folders
+        // looked in, which are each platform's own: the screens are the same above it.
+        int lastRow = 25;
+        for (int row = 1; row <= 25; ++row) {
+            if (p.unix.RowText(row).rfind("magicitems: ", 0) == 0) {
+                lastRow = row - 1;
+                EXPECT_EQ(p.windows.RowText(row).rfind("magicitems: table", 0), 0u) << p.windows.ScreenDump();
+                break;
+            }
+        }
+        EXPECT_SAME_SCREENS(p, "the end", lastRow);
+    }
+}
+
+TEST(WindowsConsole, SavesTheSameFile) {
+    Pair p(true);
+    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(WaitForMenu(p.unix, Wait));
+    ASSERT_TRUE(WaitForMenuUnderWine(p.windows));
+    ASSERT_TRUE(p.Both([](TerminalSession& s) { return StartItemRun(s, "99", 2, TypingWait(33, 40)); }));
+    ASSERT_TRUE(p.WaitForText(26, 15, "FileName : [        ]", TypingWait(21, 40)));
+    // A ninth letter does not fit the name: the speaker beeps.
+    p.Send("LootListX\r");
+    ASSERT_TRUE(p.WaitForHighlight(13)) << p.windows.ScreenDump();
+    std::string unixList = ReadFile(p.unixFolder / "LootList.eld");
+    EXPECT_EQ(Lines(unixList, "\r\n").size(), 99u);
+    EXPECT_EQ(ReadFile(p.windowsFolder / "LootList.eld"), unixList);
+    EXPECT_EQ(p.unix.BellCount(), 1);
+    EXPECT_EQ(p.windows.BellCount(), 1);
+}
+
+TEST(WindowsConsole, PrintsTheSameLinesAfterWhatThePrinterFileHeld) {
+    Pair p(true);
+    for (const fs::path& folder : {p.unixFolder, p.windowsFolder}) WriteFile(folder / "printer.txt", "earlier\r\n");
+    ASSERT_TRUE(p.Start("printer.txt"));
+    ASSERT_TRUE(WaitForMenu(p.unix, Wait));
+    ASSERT_TRUE(WaitForMenuUnderWine(p.windows));
+    ASSERT_TRUE(p.Both([](TerminalSession& s) { return StartItemRun(s, "5", 3, TypingWait(33, 40)); }));
+    ASSERT_TRUE(p.Both([](TerminalSession& s) {
+        return s.WaitForScreenContains("Press enter when your printer is ready", TypingWait(38, 50));
+    }));
+    p.Send(TypedEnter);
+    ASSERT_TRUE(p.WaitForHighlight(13)) << p.windows.ScreenDump();
+    std::string printed = ReadFile(p.unixFolder / "printer.txt");
+    EXPECT_EQ(printed.rfind("earlier\r\n", 0), 0u);
+    EXPECT_GT(Lines(printed, "\r\n").size(), 5u);
+    EXPECT_EQ(ReadFile(p.windowsFolder / "printer.txt"), printed);
+    EXPECT_SAME_SCREENS(p, "after printing");
+}
+
+TEST(WindowsConsole, BatchOutputHasTheSameBytes) {
+    fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-batch");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"--seed", Seed, "items", "1000"},
+          std::vector<std::string>{"--seed", Seed, "--format", "json", "items", "1000"}}) {
+        std::vector<std::string> unixCommand{MAGICITEMS_BINARY}, windowsCommand{MI_WINE, MI_WINDOWS_PROGRAM};
+        unixCommand.insert(unixCommand.end(), command.begin(), command.end());
+        windowsCommand.insert(windowsCommand.end(), command.begin(), command.end());
+        RunResult unixRun = RunCommand(unixCommand, folder.string(), "", Environment());
+        RunResult windowsRun = RunCommand(windowsCommand, folder.string(), "", Environment());
+        EXPECT_EQ(unixRun.status, 0) << unixRun.err;
+        EXPECT_EQ(windowsRun.status, 0) << windowsRun.err;
+        EXPECT_EQ(Lines(unixRun.out).size(), 1000u);
+        EXPECT_TRUE(windowsRun.out == unixRun.out) << command[3];
+    }
+    RemoveFolder(folder);
+}
+
+TEST(WindowsConsole, TheTableToolGivesTheSameBytes) {
+    fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-tool");
+    const std::vector<std::vector<std::string>> commands = {
+        {"decode", "table7.dat"}, {"odds"}, {"odds", "--format", "csv"}, {"check", "."}};
+    for (const std::vector<std::string>& command : commands) {
+        std::vector<std::string> unixCommand{MI_TABLES_TOOL}, windowsCommand{MI_WINE, MI_WINDOWS_TABLES_TOOL};
+        unixCommand.insert(unixCommand.end(), command.begin(), command.end());
+        windowsCommand.insert(windowsCommand.end(), command.begin(), command.end());
+        RunResult unixRun = RunCommand(unixCommand, folder.string(), "", Environment());
+        RunResult windowsRun = RunCommand(windowsCommand, folder.string(), "", Environment());
+        EXPECT_EQ(unixRun.status, 0) << command[0] << unixRun.err;
+        EXPECT_EQ(windowsRun.status, 0) << command[0] << windowsRun.err;
+        EXPECT_FALSE(unixRun.out.empty()) << command[0];
+        EXPECT_TRUE(windowsRun.out == unixRun.out) << command[0] << "\n" << windowsRun.out;
+    }
+    RemoveFolder(folder);
+}
+
+}  // namespace
