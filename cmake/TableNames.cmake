@@ -7,3 +7,5 @@ endforeach()
 foreach(n RANGE 28 37)
   list(APPEND MI_TABLE_NAMES Table${n})
 endforeach()
+# The kind and name of every table, a readable file that goes wherever the tables go.
+set(MI_TABLE_CATALOGUE catalogue.tsv)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "flow/batch.h"
+#include "flow/batch_kinds.h"
 #include "flow/command_line.h"
 #include "flow/seed.h"
 
@@ -19,7 +20,9 @@ const char* const BatchCommandsHelp =
     "  items [N]             N random items, one a line (default 1, at most 1000000)\n"
     "  weapons [N]           N intelligent weapon sheets, an empty line between them\n"
     "  count LEVEL           how many magic items a PC of LEVEL (1 to 20) owns\n"
-    "  hoard LEVEL           that count, then that many items\n";
+    "  hoard LEVEL           that count, then that many items\n"
+    "Items of some kinds only: items N --kind K (again for more kinds), hoard LEVEL\n"
+    "--kind K; of one table: items N --table T. magicitems-tables kinds lists them.\n";
 
 namespace {
 
@@ -62,10 +65,7 @@ constexpr BatchCommandWord BatchCommandWords[] = {
 
 int TakeSeed(const char* argument) {
     std::string why;
-    if (!ParseSeed(argument, &GivenSeed, &why)) {
-        return UsageMistake(std::string("--seed '") + argument + "': " + why);
-    }
-    SeedGiven = true;
+    if (!GiveSeed(argument, &why)) return UsageMistake(std::string("--seed '") + argument + "': " + why);
     return GoOnToFullScreen;
 }
 
@@ -74,8 +74,10 @@ int TakeFormat(const char* argument) {
         BatchFormat = BatchText;
     } else if (std::strcmp(argument, "json") == 0) {
         BatchFormat = BatchJson;
+    } else if (std::strcmp(argument, "markdown") == 0) {
+        BatchFormat = BatchMarkdown;
     } else {
-        return UsageMistake(std::string("--format '") + argument + "': it is text or json");
+        return UsageMistake(std::string("--format '") + argument + "': it is text, json or markdown");
     }
     FormatGiven = true;
     return GoOnToFullScreen;
@@ -104,7 +106,7 @@ int TakeBatchCommand(int count, char** words) {
             return UsageMistake(std::string(FormatGiven ? "--format" : "--trace") +
                                 " is for the commands items, weapons, count and hoard");
         }
-        return GoOnToFullScreen;
+        return CheckItemChoice(NoBatchCommand);
     }
     const BatchCommandWord* command = nullptr;
     for (const BatchCommandWord& entry : BatchCommandWords) {
@@ -128,6 +130,8 @@ int TakeBatchCommand(int count, char** words) {
     if (TraceWanted && BatchFormat == BatchJson) {
         return UsageMistake("--trace is for the text format; JSON has the draws in every object");
     }
+    if (TraceWanted && BatchFormat == BatchMarkdown) return UsageMistake("--trace is for the text format");
+    if (int status = CheckItemChoice(command->kind); status != GoOnToFullScreen) return status;
     BatchCommand = command->kind;
     BatchNumber = number;
     return GoOnToFullScreen;

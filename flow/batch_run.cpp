@@ -2,8 +2,11 @@
 #include <string>
 
 #include "flow/batch.h"
+#include "flow/batch_kinds.h"
+#include "flow/batch_markdown.h"
 #include "flow/level_roll.h"
 #include "flow/program_state.h"
+#include "flow/record_table_words.h"
 #include "flow/roll_record.h"
 #include "flow/seed.h"
 #include "items/generation_run.h"
@@ -11,9 +14,7 @@
 #include "items/roll_watch.h"
 #include "items/weapon_roll.h"
 #include "items/weapon_sheet.h"
-#include "platform/batch_streams.h"
-#include "platform/table_search.h"
-#include "core/random_source.h"
+#include "platform/platform.h"
 #include "core/run_error.h"
 #include "screen/screen.h"
 
@@ -36,81 +37,79 @@ bool TellOutputResult(StreamResult result) {
     if (result == StreamClosed) {
         OutputStop = ExitReaderGone;
     } else {
-        WriteStandardError(std::string("magicitems: cannot write the output: ") + LastStreamError() + "\n");
+        Platform.Shell.WriteStandardError(std::string("magicitems: cannot write the output: ") +
+                                          Platform.Shell.LastStreamError() + "\n");
         OutputStop = ExitWriteFailed;
     }
     return false;
 }
 
 bool Emit(const std::string& bytes) {
-    return TellOutputResult(WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                static_cast<int>(bytes.size())));
+    return TellOutputResult(Platform.Shell.WriteStandardOutput(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size())));
 }
 
+// The session log hears of each roll before its output goes out, so that the log holds
+// every item a reader may have seen.
 bool EmitItem(int number) {
     ItemNumber = number;
-    RecordedDrawCount = 0;
-    RollItem();
-    if (BatchFormat == BatchJson) {
-        if (!Emit(ItemLine(number, 0, BatchTablePath()))) return false;
-    } else {
-        std::string bytes = Utf8Of(TextView(ItemText)) + "\n";
-        if (TraceWanted) bytes += ItemTrace(0) + "\n";
-        if (!Emit(bytes)) return false;
-    }
+    RollWantedItem();
     if (WatchItem != nullptr) WatchItem();
-    return true;
+    if (BatchFormat == BatchJson) return Emit(ItemLine(number));
+    if (BatchFormat == BatchMarkdown) return Emit(ItemMarkdown(number));
+    std::string bytes = Utf8Of(TextView(ItemText)) + "\n";
+    if (TraceWanted) bytes += ItemTrace() + "\n";
+    return Emit(bytes);
 }
 
 bool EmitWeapon(int number) {
     ItemNumber = number;
-    RecordedDrawCount = 0;
     RollIntelligentWeapon();
     BuildWeaponSheet(number);
+    if (WatchWeapon != nullptr) WatchWeapon();
     std::string bytes;
     if (BatchFormat == BatchJson) {
-        bytes = JsonLine(WeaponRecord(number, 0));
+        bytes = WeaponLine(number);
+    } else if (BatchFormat == BatchMarkdown) {
+        bytes = WeaponMarkdown(number);
     } else {
         if (number > 1) bytes = "\n";
         for (int i = 0; i < SheetLineCount; ++i) {
             bytes += Utf8Of(TextView(SheetLineText(SheetLines[i]))) + "\n";
         }
-        if (TraceWanted) bytes += WeaponTrace(0) + "\n";
+        if (TraceWanted) bytes += WeaponTrace() + "\n";
     }
-    if (!Emit(bytes)) return false;
-    if (WatchWeapon != nullptr) WatchWeapon();
-    return true;
+    return Emit(bytes);
 }
 
 // The roll of main menu entry 1, one percentile roll per level, without its screen.
 bool EmitItemCount(int level, int* count) {
-    RecordedDrawCount = 0;
     Level = level;
     *count = 0;
+    StartCountRoll(level);
     for (int i = 1; i <= level; ++i) {
         if (LevelRollSucceeds(i)) ++*count;
     }
+    if (WatchItemCount != nullptr) WatchItemCount(level, *count);
     std::string bytes;
     if (BatchFormat == BatchJson) {
-        bytes = JsonLine(ItemCountRecord(level, *count, 0));
+        bytes = ItemCountLine(*count);
+    } else if (BatchFormat == BatchMarkdown) {
+        bytes = ItemCountMarkdown(level, *count, BatchCommand == BatchHoard);
     } else {
         bytes = std::to_string(*count) + "\n";
-        if (TraceWanted) bytes += ItemCountTrace(level, 0) + "\n";
+        if (TraceWanted) bytes += ItemCountTrace() + "\n";
     }
-    if (!Emit(bytes)) return false;
-    if (WatchItemCount != nullptr) WatchItemCount(level, *count);
-    return true;
+    return Emit(bytes);
 }
 
 }  // namespace
 
 int RunBatch() {
-    StartBatchPlatform();
     // The screen model is still there, unseen: a run-time error stop writes to it.
     ResetScreenState();
     SeedRandomSource();
     SetStateDefaults();
-    RecordingDraws = true;
     if (WatchSessionStart != nullptr) WatchSessionStart();
 
     int count = 0;
@@ -135,6 +134,6 @@ int RunBatch() {
         case NoBatchCommand:
             break;
     }
-    if (OutputStop == 0) TellOutputResult(FlushStandardOutput());
+    if (OutputStop == 0) TellOutputResult(Platform.Shell.FlushStandardOutput());
     return OutputStop;
 }

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "flow/batch.h"
-#include "platform/table_search.h"
+#include "flow/batch_kinds.h"
+#include "platform/platform.h"
 
 #ifndef MAGICITEMS_VERSION
 #error "MAGICITEMS_VERSION comes from project() in the top CMakeLists.txt"
@@ -44,7 +45,9 @@ const CommandOption Options[] = {
     {"seed", 's', "S", "start the random source from seed S (0 to 4294967295)\n"
                        "or from the time of day S as HH:MM:SS.CC", TakeSeed},
     {"log", 0, "FILE", "append a JSON Lines record of every roll to FILE", TakeLog},
-    {"format", 0, "FORMAT", "batch output as text (the default) or json", TakeFormat},
+    {"format", 0, "FORMAT", "batch output as text (the default), json or markdown", TakeFormat},
+    {"kind", 0, "K", "items and hoard: only items of kind K; may be repeated", TakeKind},
+    {"table", 0, "T", "items: only items of table T", TakeTable},
     {"trace", 0, nullptr, "batch text output: the draws under each roll", TakeTrace},
     {"help", 'h', nullptr, "show this help and exit", TakeHelp},
     {"version", 'V', nullptr, "show the version and exit", TakeVersion},
@@ -146,7 +149,7 @@ int TakeTables(const char* folder) {
         std::fprintf(stderr, "magicitems: --tables '%s': %s\n", folder, wrong);
         return UsageError();
     }
-    AddTablesFolder(folder);
+    Platform.Shell.AddTablesFolder(folder);
     return GoOnToFullScreen;
 }
 
@@ -176,6 +179,7 @@ int ReadCommandLine(int argc, char** argv) {
     // The command line is read once in the program but many times in the tests.
     optind = 0;
     opterr = 0;
+    ForgetItemChoice();
     Answer.clear();
     for (;;) {
         int found = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);

@@ -15,7 +15,18 @@ int LevelRow(int level) { return level % 2 == 1 ? 14 : 15; }
 
 }  // namespace
 
-bool LevelRollSucceeds(int level) { return RandomBelow(100) + 1 <= 10 * level; }
+CountRollRecord CountRoll;
+
+void StartCountRoll(int level) {
+    CountRoll.level = level;
+    CountRoll.rollCount = 0;
+}
+
+bool LevelRollSucceeds(int level) {
+    int roll = RandomBelow(100) + 1;
+    if (CountRoll.rollCount < 20) CountRoll.rolls[CountRoll.rollCount++] = roll;
+    return roll <= 10 * level;
+}
 
 void LevelPickerPass() {
     SetColours(ColourWhite, ColourBlack);
@@ -48,6 +59,7 @@ void LevelPickerPass() {
 void RollItemCount() {
     ItemCount = 0;
     SetColours(ColourWhite, ColourBlack);
+    StartCountRoll(Level);
     for (int i = 1; i <= Level; ++i) {
         if (LevelRollSucceeds(i)) ++ItemCount;
 

@@ -1,15 +1,10 @@
-#include "flow/batch.h"
-#include "flow/command_line.h"
+// The terminal program's entry.
 #include "flow/program.h"
-#include "flow/session_log.h"
-#include "platform/platform.h"
+#include "platform/unix_platform.h"
 
 int main(int argc, char** argv) {
-    int status = ReadCommandLine(argc, argv);
-    if (status != GoOnToFullScreen) return status;
-    if (!LogFileName.empty() && !StartSessionLog()) return 1;
-    if (BatchCommand != NoBatchCommand) return RunBatch();
-    if (!StartUnixPlatform()) return 1;
-    RunProgram();
-    return 0;
+    // No terminal is touched until the full screen starts; the command line, the log and
+    // the batch commands have the streams of this one.
+    StartBatchPlatform();
+    return RunFromCommandLine(argc, argv, StartUnixPlatform);
 }

@@ -108,3 +108,9 @@ void SeedRandomSource() {
     }
     StartSeed = RandomSeed;
 }
+
+bool GiveSeed(const char* text, std::string* why) {
+    if (!ParseSeed(text, &GivenSeed, why)) return false;
+    SeedGiven = true;
+    return true;
+}

@@ -15,5 +15,9 @@ extern std::uint32_t StartSeed;
 // takes when started at that time of day). False, with what is wrong in `why`, otherwise.
 bool ParseSeed(const char* text, std::uint32_t* seed, std::string* why);
 
+// Takes the seed the game master gives, as --seed does: GivenSeed and SeedGiven set. False,
+// with what is wrong in `why`, when it is no seed.
+bool GiveSeed(const char* text, std::string* why);
+
 // Seeds the random source, from GivenSeed or from the time of day, and keeps StartSeed.
 void SeedRandomSource();

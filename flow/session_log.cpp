@@ -10,9 +10,7 @@
 #include "items/generation_run.h"
 #include "items/item_output.h"
 #include "items/roll_watch.h"
-#include "platform/batch_streams.h"
-#include "platform/table_search.h"
-#include "core/random_source.h"
+#include "platform/platform.h"
 #include "core/run_error.h"
 
 namespace {
@@ -21,72 +19,63 @@ FileHandle LogFile = -1;
 
 // Each record is one line written at once, so a stop or a crash never leaves half of
 // one; a log that cannot be written stops the program as any failed write does.
-void Append(const RollJson& record) {
-    std::string line = JsonLine(record);
-    CheckResult(AppendLine(LogFile, reinterpret_cast<const std::uint8_t*>(line.data()),
-                           static_cast<int>(line.size())),
+void Append(const std::string& line) {
+    CheckResult(Platform.Shell.AppendLine(LogFile, reinterpret_cast<const std::uint8_t*>(line.data()),
+                                          static_cast<int>(line.size())),
                 ModuleSessionLog);
-    // The next record's draws start afresh.
-    RecordedDrawCount = 0;
 }
 
-// Where the roll just made is going.
-void AddDestination(RollJson& record) {
-    if (BatchCommand != NoBatchCommand) {
-        record["to"] = "standard output";
-        return;
-    }
+RollDestination ToScreen() { return {"screen", ""}; }
+
+// Where the item or weapon just rolled is going: the destination of its own run.
+RollDestination ItemDestination() {
+    if (BatchCommand != NoBatchCommand) return {"standard output", ""};
     switch (OutputInUse == OutputNone ? OutputChoice : OutputInUse) {
-        case OutputToFile:
-            record["to"] = "file";
-            record["file_name"] = Utf8Of(TextView(OutputFileName));
-            break;
-        case OutputToPrinter: record["to"] = "printer"; break;
-        default: record["to"] = "screen"; break;
+        case OutputToFile: return {"file", std::string(TextView(OutputFileName))};
+        case OutputToPrinter: return {"printer", ""};
+        default: return ToScreen();
     }
 }
 
 void LogSessionStart() {
     char date[32];
-    LocalDateAndTime(date);
-    RollJson record = {{"type", "session"},
-                       {"program", VersionText()},
-                       {"seed", StartSeed},
-                       {"seed_given", SeedGiven},
-                       {"date", date},
-                       {"mode", BatchCommand == NoBatchCommand ? "full screen" : "batch"}};
-    Append(record);
+    Platform.Shell.LocalDateAndTime(date);
+    Append(SessionLine(VersionText(), StartSeed, SeedGiven, date, BatchCommand == NoBatchCommand));
 }
 
-void LogItemCount(int level, int count) {
-    RollJson record = ItemCountRecord(level, count, 0);
-    AddDestination(record);
-    Append(record);
+// The count roll of main menu entry 1 is shown on the screen whatever the item runs
+// before it chose; a batch count goes to standard output.
+void LogItemCount(int, int count) {
+    RollDestination destination =
+        BatchCommand != NoBatchCommand ? RollDestination{"standard output", ""} : ToScreen();
+    Append(ItemCountLine(count, &destination));
 }
 
 void LogItem() {
-    RollJson record =
-        ItemRecord(ItemNumber, 0, BatchCommand != NoBatchCommand ? BatchTablePath() : LastTablePath());
-    AddDestination(record);
-    Append(record);
+    RollDestination destination = ItemDestination();
+    Append(ItemLine(ItemNumber, &destination));
 }
 
 void LogWeapon() {
-    RollJson record = WeaponRecord(ItemNumber, 0);
-    AddDestination(record);
-    Append(record);
+    RollDestination destination = ItemDestination();
+    Append(WeaponLine(ItemNumber, &destination));
 }
 
 }  // namespace
 
 bool StartSessionLog() {
-    if (OpenForAppending(LogFileName.c_str(), &LogFile) != 0) {
-        WriteStandardError("magicitems: cannot open the log " + LogFileName + ": " +
-                           LastStreamError() + "\n");
+    int lastByte = -1;
+    if (Platform.Shell.OpenForAppending(LogFileName.c_str(), &LogFile, &lastByte) != 0) {
+        Platform.Shell.WriteStandardError("magicitems: cannot open the log " + LogFileName + ": " +
+                                          Platform.Shell.LastStreamError() + "\n");
         return false;
     }
-    RecordingDraws = true;
-    RecordedDrawCount = 0;
+    // A log whose last line was cut short by something else: the next record starts a
+    // line of its own rather than glued to that one.
+    if (lastByte >= 0 && lastByte != '\n') {
+        static const std::uint8_t lineEnd[1] = {'\n'};
+        CheckResult(Platform.Shell.AppendLine(LogFile, lineEnd, 1));
+    }
     WatchSessionStart = LogSessionStart;
     WatchItemCount = LogItemCount;
     WatchItem = LogItem;

@@ -12,11 +12,16 @@ Text ModifierB;
 int LineNumber = 0;
 int SentOnFrom = 0;
 Text ItemText;
+ItemRollRecord ItemRoll;
 
 namespace {
 
-int RollD100() { return RandomBelow(100) + 1; }
-int RollD20() { return RandomBelow(20) + 1; }
+// A draw of RandomBelow(die), counted from 1 and kept in the record under its role.
+int Draw(ItemDrawRole role, int die) {
+    int roll = RandomBelow(die) + 1;
+    if (ItemRoll.drawCount < MostItemDraws) ItemRoll.draws[ItemRoll.drawCount++] = {role, die, roll};
+    return roll;
+}
 
 // The tables whose lines get a bonus suffix, and whose line 20 sends the roll on.
 bool IsArmourTable() { return SentOnFrom == 0 && TableNumber == 23; }
@@ -25,14 +30,14 @@ bool IsWeaponTable() { return SentOnFrom == 0 && (TableNumber == 25 || TableNumb
 }  // namespace
 
 int ChooseTable(int roll) {
-    if (roll <= 20) return RandomBelow(3) + 1;
-    if (roll <= 35) return RandomBelow(2) + 4;
-    if (roll <= 40) return RandomBelow(2) + 6;
+    if (roll <= 20) return Draw(DrawTableSubRoll, 3);
+    if (roll <= 35) return Draw(DrawTableSubRoll, 2) + 3;
+    if (roll <= 40) return Draw(DrawTableSubRoll, 2) + 5;
     if (roll == 41) return 8;
     if (roll == 42) return 9;
     if (roll <= 45) return 10;
     if (roll == 46) return 11;
-    if (roll <= 48) return RandomBelow(2) + 12;
+    if (roll <= 48) return Draw(DrawTableSubRoll, 2) + 11;
     if (roll <= 50) return 14;
     if (roll <= 52) return 15;
     if (roll == 53) return 16;
@@ -40,9 +45,9 @@ int ChooseTable(int roll) {
     if (roll == 56) return 18;
     if (roll == 57) return 19;
     if (roll == 58) return 20;
-    if (roll <= 60) return RandomBelow(2) + 21;
+    if (roll <= 60) return Draw(DrawTableSubRoll, 2) + 20;
     if (roll <= 75) return 23;
-    return RandomBelow(2) + 25;
+    return Draw(DrawTableSubRoll, 2) + 24;
 }
 
 Text ChooseModifier(int roll) {
@@ -54,22 +59,20 @@ Text ChooseModifier(int roll) {
     return MakeText(" +5");
 }
 
-void RollItem() {
-    TableRoll = RollD100();
-    TableNumber = ChooseTable(TableRoll);
-    RollItemFromTable(TableNumber);
-}
+namespace {
 
-void RollItemFromTable(int tableNumber) {
+// The roll from the chosen table on up to the line it reads, its draws added to those of
+// the record so far.
+void RollFromTableWithoutReading(int tableNumber) {
     TableNumber = tableNumber;
     SentOnFrom = 0;
     TableFileName = TableFileNameOf(TableNumber);
 
     // Both suffixes are rolled whatever the table, so that every item uses the same
     // draws up to its line number.
-    ModifierA = ChooseModifier(RollD20());
-    ModifierB = ChooseModifier(RollD20());
-    LineNumber = RollD20();
+    ModifierA = ChooseModifier(Draw(DrawSuffixA, 20));
+    ModifierB = ChooseModifier(Draw(DrawSuffixB, 20));
+    LineNumber = Draw(DrawLine, 20);
 
     // Line 20 of the armour and weapon tables sends the roll on to a table of named pieces
     // whose lines carry their own bonus, so no suffix is added. SentOnFrom marks the item
@@ -78,20 +81,58 @@ void RollItemFromTable(int tableNumber) {
     if (LineNumber == 20 && IsArmourTable()) {
         TableFileName = TableFileNameOf(24);
         SentOnFrom = 23;
-        LineNumber = RollD20();
+        LineNumber = Draw(DrawSentOnLine, 20);
         ModifierA = Text{};
     }
     if (LineNumber == 20 && IsWeaponTable()) {
         SentOnFrom = TableNumber;
-        TableNumber = RandomBelow(4) + 28;
+        TableNumber = Draw(DrawRedirection, 4) + 27;
         TableFileName = TableFileNameOf(TableNumber);
-        LineNumber = RollD20();
+        LineNumber = Draw(DrawSentOnLine, 20);
         ModifierB = Text{};
     }
+}
 
-    ItemText = ReadItemLine(TextView(TableFileName), LineNumber);
+}  // namespace
 
-    AppendText(ItemText, TextView(AddedSuffix()));
+void RollItem() {
+    RollItemWithoutReading();
+    ReadRolledItem();
+}
+
+void RollItemWithoutReading() {
+    ItemRoll.drawCount = 0;
+    TableRoll = Draw(DrawTableChoice, 100);
+    TableNumber = ChooseTable(TableRoll);
+    RollFromTableWithoutReading(TableNumber);
+}
+
+void RollItemFromTable(int tableNumber) {
+    ItemRoll.drawCount = 0;
+    RollFromTableWithoutReading(tableNumber);
+    ReadRolledItem();
+}
+
+void ReadRolledItem() {
+    ItemText = ReadItemLine(TextView(TableFileName), LineNumber, &ItemRoll.path);
+
+    Text suffix = AddedSuffix();
+    AppendText(ItemText, TextView(suffix));
+
+    ItemRoll.chosenTable = SentOnFrom != 0 ? SentOnFrom : TableNumber;
+    // Armour sent on from 23 keeps TableNumber 23 but reads table 24.
+    ItemRoll.table = SentOnFrom == 23 ? 24 : TableNumber;
+    ItemRoll.sentOnFrom = SentOnFrom;
+    ItemRoll.fileName = TableFileName;
+    ItemRoll.line = LineNumber;
+    ItemRoll.suffix = suffix;
+}
+
+const ItemDraw* ItemDrawOf(ItemDrawRole role) {
+    for (int i = 0; i < ItemRoll.drawCount; ++i) {
+        if (ItemRoll.draws[i].role == role) return &ItemRoll.draws[i];
+    }
+    return nullptr;
 }
 
 Text AddedSuffix() {

@@ -66,7 +66,7 @@ void ReadRawLine(TableReader& reader, Text& rawLine) {
 
 }  // namespace
 
-Text ReadItemLine(std::string_view fileName, int lineNumber) {
+Text ReadItemLine(std::string_view fileName, int lineNumber, std::string* foundAt) {
     char name[TextCapacity + 1];
     CopyToCString(fileName, name);
 
@@ -74,7 +74,7 @@ Text ReadItemLine(std::string_view fileName, int lineNumber) {
     reader.filled = 0;
     reader.next = 0;
     reader.ended = false;
-    CheckResult(Platform.OpenForReading(name, &reader.handle), ModuleItemTables);
+    CheckResult(Platform.OpenForReading(name, &reader.handle, foundAt), ModuleItemTables);
 
     Text rawLine;
     int counter = 1;

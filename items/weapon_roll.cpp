@@ -22,6 +22,7 @@ Text ExtraordinaryPower;
 bool HasSpecialPurpose = false;
 Text SpecialPurpose;
 Text PurposePower;
+WeaponRollRecord WeaponRoll;
 
 const char* const AlignmentTableFile = "Table32.dat";
 const char* const LanguageTableFile = "Table33.dat";
@@ -32,16 +33,23 @@ const char* const PurposePowerTableFile = "Table37.dat";
 
 namespace {
 
-int D20() { return RandomBelow(20) + 1; }
+// RandomBelow(n), kept in the weapon's record under what it decides.
+int Below(WeaponDrawRole role, int n) {
+    int result = RandomBelow(n);
+    WeaponRoll.draws.push_back({role, n, result + 1});
+    return result;
+}
+
+int D20(WeaponDrawRole role) { return Below(role, 20) + 1; }
 
 // d20 lines of a table, `count` of them, none twice: a line already taken is rolled again.
-void RollDistinctLines(const char* table, int count, Text* lines) {
+void RollDistinctLines(const char* table, WeaponDrawRole role, int count, Text* lines) {
     int taken[3] = {0, 0, 0};
     for (int i = 0; i < count; ++i) {
         int line = 0;
         bool repeat = true;
         while (repeat) {
-            line = D20();
+            line = D20(role);
             repeat = false;
             for (int j = 0; j < i; ++j) repeat = repeat || taken[j] == line;
         }
@@ -78,10 +86,17 @@ int BonusInText(const Text& text) {
 //      then a d20 line of purposes and a d20 line of purpose powers
 //   9. Ego and the bonus (no draw)
 void RollIntelligentWeapon() {
-    RollItemFromTable(RandomBelow(2) + 25);
+    WeaponRoll.draws.clear();
+    int table = Below(WeaponDrawTable, 2) + 25;
+    WeaponRoll.tableChoice = WeaponRoll.draws.back();
+    RollItemFromTable(table);
+    WeaponRoll.item = ItemRoll;
+    for (int i = 0; i < ItemRoll.drawCount; ++i) {
+        WeaponRoll.draws.push_back({WeaponDrawItem, ItemRoll.draws[i].die, ItemRoll.draws[i].roll});
+    }
     WeaponText = ItemText;
 
-    Intelligence = RandomBelow(6) + 1 + 11;
+    Intelligence = Below(WeaponDrawIntelligence, 6) + 1 + 11;
 
     Communication = Intelligence >= 14 ? CommunicatesBySpeech : CommunicatesByEmpathy;
     ReadsLanguages = Intelligence >= 16;
@@ -90,23 +105,23 @@ void RollIntelligentWeapon() {
 
     LanguageCount = 0;
     if (Communication == CommunicatesBySpeech) {
-        int d6 = RandomBelow(6) + 1;
+        int d6 = Below(WeaponDrawLanguageCount, 6) + 1;
         LanguageCount = d6 <= 3 ? 0 : d6 <= 5 ? 1 : 2;
-        RollDistinctLines(LanguageTableFile, LanguageCount, Languages);
+        RollDistinctLines(LanguageTableFile, WeaponDrawLanguage, LanguageCount, Languages);
     }
 
-    Alignment = ReadItemLine(AlignmentTableFile, D20());
+    Alignment = ReadItemLine(AlignmentTableFile, D20(WeaponDrawAlignment));
 
     AbilityCount = Intelligence == 12 ? 1 : Intelligence <= 14 ? 2 : 3;
-    RollDistinctLines(AbilityTableFile, AbilityCount, Abilities);
+    RollDistinctLines(AbilityTableFile, WeaponDrawAbility, AbilityCount, Abilities);
 
     HasExtraordinaryPower = Intelligence >= 16;
-    if (HasExtraordinaryPower) ExtraordinaryPower = ReadItemLine(ExtraordinaryPowerTableFile, D20());
+    if (HasExtraordinaryPower) ExtraordinaryPower = ReadItemLine(ExtraordinaryPowerTableFile, D20(WeaponDrawPower));
 
-    HasSpecialPurpose = Intelligence == 17 || RandomBelow(10) + 1 == 10;
+    HasSpecialPurpose = Intelligence == 17 || Below(WeaponDrawPurposeChance, 10) + 1 == 10;
     if (HasSpecialPurpose) {
-        SpecialPurpose = ReadItemLine(PurposeTableFile, D20());
-        PurposePower = ReadItemLine(PurposePowerTableFile, D20());
+        SpecialPurpose = ReadItemLine(PurposeTableFile, D20(WeaponDrawPurpose));
+        PurposePower = ReadItemLine(PurposePowerTableFile, D20(WeaponDrawPurposePower));
     }
 
     WeaponBonus = BonusInText(WeaponText);

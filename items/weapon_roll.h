@@ -2,7 +2,11 @@
 // powers and its purpose, all from the one random source.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/text.h"
+#include "items/item_roll.h"
 
 enum WeaponCommunication { CommunicatesByEmpathy, CommunicatesBySpeech };
 
@@ -32,6 +36,36 @@ extern const char* const AbilityTableFile;
 extern const char* const ExtraordinaryPowerTableFile;
 extern const char* const PurposeTableFile;
 extern const char* const PurposePowerTableFile;
+
+// What one draw of a weapon roll decided.
+enum WeaponDrawRole : std::uint8_t {
+    WeaponDrawTable,          // the d2 between tables 25 and 26
+    WeaponDrawItem,           // one of the weapon's own item roll (its record names it)
+    WeaponDrawIntelligence,   // the d6 of Intelligence
+    WeaponDrawLanguageCount,  // the d6 of how many languages it speaks
+    WeaponDrawLanguage,       // a d20 line of languages, rolled again for one taken
+    WeaponDrawAlignment,
+    WeaponDrawAbility,        // a d20 line of abilities, rolled again for one taken
+    WeaponDrawPower,          // the d20 line of its extraordinary power
+    WeaponDrawPurposeChance,  // the d10 that gives a special purpose on a 10
+    WeaponDrawPurpose,
+    WeaponDrawPurposePower,
+};
+struct WeaponDraw {
+    WeaponDrawRole role;
+    int die;
+    int roll;  // 1 to die
+};
+
+// The last weapon roll as it went, made by the roll itself: the d2 that chose table 25 or
+// 26, the weapon's own item roll from there on, and every draw of the weapon (those of
+// its item roll among them) in the order made.
+struct WeaponRollRecord {
+    WeaponDraw tableChoice;
+    ItemRollRecord item;
+    std::vector<WeaponDraw> draws;
+};
+extern WeaponRollRecord WeaponRoll;
 
 // Rolls one intelligent weapon into the values above.
 void RollIntelligentWeapon();

@@ -1,11 +1,16 @@
 // The narrow seam between the program and the machine it runs on.
 //
 // Everything above this header sees a PC: a 4000-byte text screen, a keyboard that gives
-// plain characters or 0 and a scan code, a clock, files and a printer. The Unix terminal
-// implementation fills `Platform` at start-up; tests put scripted fakes in its place.
+// plain characters or 0 and a scan code, a clock, files and a printer; and, for the batch
+// commands and the session log, the streams of a program run from a shell and the search
+// for the table files. Each platform fills `Platform` at start-up, one member by name at
+// a time; tests put scripted fakes in its place. This header names no platform: each
+// declares its own start in a header of its own.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
@@ -21,6 +26,39 @@ constexpr int KeyHangUp = -2;  // the terminal is gone
 
 // One open file or device, as the operating system numbers it.
 using FileHandle = int;
+
+// How a write to standard output went. StreamTooLarge: past the file-size limit (ulimit
+// -f), which the full screen stops at with run-time error 101.
+enum StreamResult { StreamWritten, StreamClosed, StreamFailed, StreamTooLarge };
+
+// What a program run from a shell has: standard output and standard error, files appended
+// to line by line, the date, and the table folders its command line names. The batch
+// commands, the session log and the command line's messages use it; a platform without a
+// shell (a browser tab) leaves it null.
+struct ShellSeam {
+    // Writes all the bytes to standard output, in one piece with the lines before them.
+    // StreamClosed when the reader has gone (a closed pipe), StreamFailed otherwise (a
+    // full disk), with LastStreamError().
+    StreamResult (*WriteStandardOutput)(const std::uint8_t* bytes, int size);
+    // Sends what WriteStandardOutput has gathered: standard output that is not a terminal
+    // is written in large pieces, and whole lines only.
+    StreamResult (*FlushStandardOutput)();
+    // Why the last write to standard output or to an appended file failed, in words.
+    const char* (*LastStreamError)();
+    // Writes to standard error, as well as it goes.
+    void (*WriteStandardError)(std::string_view text);
+    // Opens a file for appending, creating it when it is not there and never cutting it
+    // short; `lastByte` gets the file's last byte, or -1 when it is empty. 0 or a PC
+    // error number.
+    int (*OpenForAppending)(const char* name, FileHandle* handle, int* lastByte);
+    // Appends one whole line; on failure the file keeps only whole lines.
+    int (*AppendLine)(FileHandle handle, const std::uint8_t* bytes, int size);
+    // The local date and time now, as 2026-12-23T15:20:07+01:00.
+    void (*LocalDateAndTime)(char (&text)[32]);
+    // A table folder from the command line, looked in before any other and after those
+    // added before it.
+    void (*AddTablesFolder)(const char* folder);
+};
 
 struct PlatformSeam {
     // Show the screen buffer, the cursor and any bells rung since the last call. Called
@@ -41,7 +79,12 @@ struct PlatformSeam {
     void (*Exit)(int status);
 
     // Files. Each returns 0 or a PC error number. Names are compared without regard to case.
-    int (*OpenForReading)(const char* name, FileHandle* handle);
+    // OpenForReading opens a table file by its name, wherever the platform keeps its
+    // tables, and puts the path it was found at in `foundAt` (when not null), e.g.
+    // "./table7.dat" or "/usr/share/magicitems/Table28.dat"; one found nowhere is opened
+    // as named, to fail as it always has. Where the folders cannot change under a run (the
+    // batch commands), a platform may search once per name and keep what it found.
+    int (*OpenForReading)(const char* name, FileHandle* handle, std::string* foundAt);
     int (*ReadBytes)(FileHandle handle, std::uint8_t* buffer, int size, int* got);
     int (*CloseFile)(FileHandle handle);
     int (*CreateForWriting)(const char* name, FileHandle* handle);
@@ -49,13 +92,13 @@ struct PlatformSeam {
     int (*WriteLine)(FileHandle handle, const std::uint8_t* bytes, int size);
     // Hands one line to the printer.
     int (*WritePrinter)(const std::uint8_t* bytes, int size);
+
+    // The shell's side: see ShellSeam. Null members where a platform has no shell.
+    ShellSeam Shell;
+
     // The message of a run-time error, just before the program ends with it, for a
     // platform that can show more than the screen (the page's end pane). May be left out.
     void (*ShowRunError)(const char* message) = nullptr;
 };
 
 extern PlatformSeam Platform;
-
-// Fills `Platform` with the Unix terminal implementation and takes over the terminal.
-// Returns false (after its own message) when the program cannot run here.
-bool StartUnixPlatform();

@@ -23,7 +23,6 @@
 namespace {
 
 std::vector<std::string> CommandLineFolders;
-std::string LastFound;
 
 // The note for a table found nowhere, made when the search fails and only written later,
 // perhaps from a signal handler, which must not build it.
@@ -170,11 +169,7 @@ std::vector<std::string> TableSearchFolders() {
 }
 
 std::string FindTableFile(const char* name) {
-    LastFound.clear();
-    if (std::strchr(name, '/') != nullptr) {
-        LastFound = name;
-        return LastFound;
-    }
+    if (std::strchr(name, '/') != nullptr) return name;
     std::vector<std::string> folders = TableSearchFolders();
     std::vector<std::string> unreadable;
     for (const std::string& folder : folders) {
@@ -182,17 +177,14 @@ std::string FindTableFile(const char* name) {
         std::string path = ReadableFormInFolder(folder, name, &cannotRead);
         if (path.empty()) path = NameInFolder(folder, name, &cannotRead);
         if (!path.empty()) {
-            LastFound = path;
             MissingNoteLength = 0;
-            return LastFound;
+            return path;
         }
         if (cannotRead) unreadable.push_back(folder);
     }
     MakeMissingNote(name, folders, unreadable);
-    return LastFound;
+    return "";
 }
-
-const char* LastTablePath() { return LastFound.c_str(); }
 
 void WriteMissingTableNote(int fd) {
     std::size_t length = static_cast<std::size_t>(MissingNoteLength);
@@ -203,3 +195,14 @@ void WriteMissingTableNote(int fd) {
 }
 
 const char* InstalledTablesFolder() { return MAGICITEMS_INSTALLED_TABLES; }
+
+std::string FindOptionalTableFile(const char* name) {
+    if (std::strchr(name, '/') != nullptr) return name;
+    // A folder that cannot be read is passed over: the catalogue is no table to stop for.
+    bool unreadable = false;
+    for (const std::string& folder : TableSearchFolders()) {
+        std::string path = NameInFolder(folder, name, &unreadable);
+        if (!path.empty()) return path;
+    }
+    return "";
+}

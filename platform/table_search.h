@@ -25,10 +25,6 @@ std::vector<std::string> TableSearchFolders();
 // disk. Empty when no folder has it. A name holding a "/" is not searched for.
 std::string FindTableFile(const char* name);
 
-// The path the table last asked for was found at ("" when it was found nowhere), for
-// anything that wants to tell where an item came from.
-const char* LastTablePath();
-
 // When the table last asked for was found nowhere, writes to `fd` one line that names it
 // and the folders looked in; else writes nothing. The program's screen shows only the
 // run-time error number, so this is said on the way out, after the terminal is restored.
@@ -37,3 +33,7 @@ void WriteMissingTableNote(int fd);
 
 // The installation's own table folder, compiled in.
 const char* InstalledTablesFolder();
+
+// As FindTableFile, for a file a run can do without (the catalogue of table kinds and
+// names): the note for a missing table is not touched.
+std::string FindOptionalTableFile(const char* name);

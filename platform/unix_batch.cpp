@@ -14,8 +14,9 @@
 
 #include "platform/batch_streams.h"
 #include "platform/table_search.h"
-#include "platform/unix_terminal.h"
 #include "platform/unix_files.h"
+#include "platform/unix_platform.h"
+#include "platform/unix_terminal.h"
 #include "platform/write_all.h"
 
 namespace {
@@ -29,7 +30,6 @@ char StreamError[128] = "";
 // Where each table was found: a batch run reads the same thirty files a hundred thousand
 // times, and the search along the folders would cost more than the reading.
 std::map<std::string, std::string> FoundTables;
-std::string LastTablePathRead;
 
 void NoteStreamError(int error) {
     std::snprintf(StreamError, sizeof StreamError, "%s", std::strerror(error));
@@ -119,14 +119,15 @@ void BatchExit(int status) {
     _exit(status);
 }
 
-int BatchOpenForReading(const char* name, FileHandle* handle) {
+int BatchOpenForReading(const char* name, FileHandle* handle, std::string* foundAt) {
     LastFileName = name;
     auto known = FoundTables.find(name);
     if (known == FoundTables.end()) known = FoundTables.emplace(name, FindTableFile(name)).first;
     // One found nowhere is opened as named, to fail as it always has.
-    LastTablePathRead = known->second.empty() ? std::string(name) : known->second;
-    int error = UnixOpenForReading(LastTablePathRead.c_str(), handle);
+    const std::string& path = known->second.empty() ? LastFileName : known->second;
+    int error = UnixOpenPath(path.c_str(), handle);
     if (error != 0) FailedError = error;
+    if (foundAt != nullptr) *foundAt = path;
     return error;
 }
 
@@ -148,10 +149,20 @@ void StartBatchPlatform() {
     GatherOutput = !isatty(STDOUT_FILENO);
     FoundTables.clear();
     Platform = PlatformSeam{
-        BatchPresent,        BatchNextKey,   BatchBreakPending,    BatchDropKeys,
-        BatchSleep,          UnixTimeOfDay,  BatchExit,            BatchOpenForReading,
-        BatchReadBytes,      UnixCloseFile,  UnixCreateForWriting, UnixWriteLine,
-        UnixWritePrinter,
+        .Present = BatchPresent,
+        .NextKey = BatchNextKey,
+        .BreakPending = BatchBreakPending,
+        .DropKeys = BatchDropKeys,
+        .Sleep = BatchSleep,
+        .TimeOfDay = UnixTimeOfDay,
+        .Exit = BatchExit,
+        .OpenForReading = BatchOpenForReading,
+        .ReadBytes = BatchReadBytes,
+        .CloseFile = UnixCloseFile,
+        .CreateForWriting = UnixCreateForWriting,
+        .WriteLine = UnixWriteLine,
+        .WritePrinter = UnixWritePrinter,
+        .Shell = ShellStreams(),
     };
 }
 
@@ -165,22 +176,28 @@ StreamResult WriteStandardOutput(const std::uint8_t* bytes, int size) {
 
 StreamResult FlushStandardOutput() { return SendPending(); }
 
-const char* BatchTablePath() { return LastTablePathRead.c_str(); }
-
 const char* LastStreamError() { return StreamError; }
 
 void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text.data(), text.size()); }
 
-int OpenForAppending(const char* name, FileHandle* handle) {
+int OpenForAppending(const char* name, FileHandle* handle, int* lastByte) {
     int fd;
     do {
-        fd = open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        // Read as well, for the last byte.
+        fd = open(name, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         NoteStreamError(errno);
         return ErrorNumberForOpen(errno);
     }
     *handle = fd;
+    *lastByte = -1;
+    struct stat info;
+    unsigned char last;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        pread(fd, &last, 1, info.st_size - 1) == 1) {
+        *lastByte = last;
+    }
     return 0;
 }
 

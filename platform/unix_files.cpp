@@ -150,11 +150,16 @@ int ErrorNumberForPrinter(int error) {
     }
 }
 
-int UnixOpenForReading(const char* name, FileHandle* handle) {
+int UnixOpenForReading(const char* name, FileHandle* handle, std::string* foundAt) {
     // Only tables are read. The search has looked in the current folder, in any letter
     // case, already; one found nowhere is opened as named, to fail as it always has.
     std::string path = FindTableFile(name);
     if (path.empty()) path = name;
+    if (foundAt != nullptr) *foundAt = path;
+    return UnixOpenPath(path.c_str(), handle);
+}
+
+int UnixOpenPath(const char* path, FileHandle* handle) {
     ReadLimit* limit = LimitFor(-1);
     if (limit == nullptr) return 4;
     struct stat info;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -11,7 +12,10 @@ int ErrorNumberForRead(int error);
 int ErrorNumberForWrite(int error);
 int ErrorNumberForPrinter(int error);
 
-int UnixOpenForReading(const char* name, FileHandle* handle);
+// A table by its name, found along the table search afresh each time.
+int UnixOpenForReading(const char* name, FileHandle* handle, std::string* foundAt);
+// The file at `path`, as a table is read: a plain file, its reads limited to its size.
+int UnixOpenPath(const char* path, FileHandle* handle);
 int UnixReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got);
 int UnixCloseFile(FileHandle handle);
 int UnixCreateForWriting(const char* name, FileHandle* handle);

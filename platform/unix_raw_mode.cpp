@@ -17,8 +17,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/batch_streams.h"
 #include "platform/table_search.h"
 #include "platform/unix_files.h"
+#include "platform/unix_platform.h"
 #include "platform/unix_terminal.h"
 #include "platform/write_all.h"
 
@@ -179,10 +181,20 @@ bool StartUnixPlatform() {
 
     UnixOpenPrinter();
     Platform = PlatformSeam{
-        UnixPresent,        UnixNextKey,   UnixBreakPending,     UnixDropKeys,
-        UnixSleep,          UnixTimeOfDay, UnixExit,             UnixOpenForReading,
-        UnixReadBytes,      UnixCloseFile, UnixCreateForWriting, UnixWriteLine,
-        UnixWritePrinter,
+        .Present = UnixPresent,
+        .NextKey = UnixNextKey,
+        .BreakPending = UnixBreakPending,
+        .DropKeys = UnixDropKeys,
+        .Sleep = UnixSleep,
+        .TimeOfDay = UnixTimeOfDay,
+        .Exit = UnixExit,
+        .OpenForReading = UnixOpenForReading,
+        .ReadBytes = UnixReadBytes,
+        .CloseFile = UnixCloseFile,
+        .CreateForWriting = UnixCreateForWriting,
+        .WriteLine = UnixWriteLine,
+        .WritePrinter = UnixWritePrinter,
+        .Shell = ShellStreams(),
     };
     return true;
 }

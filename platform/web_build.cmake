@@ -43,7 +43,7 @@ set(web_page_sources
   ${CMAKE_CURRENT_LIST_DIR}/web_install.js
   ${CMAKE_CURRENT_LIST_DIR}/web_page.js)
 
-add_executable(magicitems ${CMAKE_CURRENT_LIST_DIR}/web_main.cpp)
+add_executable(magicitems ${PROJECT_SOURCE_DIR}/flow/web_main.cpp)
 target_link_libraries(magicitems PRIVATE flow)
 add_dependencies(magicitems web_native_tables)
 set_target_properties(magicitems PROPERTIES

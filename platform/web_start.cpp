@@ -5,10 +5,21 @@ void StartWebPlatform() {
     TeachPageGlyphs();
     TeachPageKeys();
     EnterTableFolder();
+    // No command line, batch commands or session log in a tab: the shell's side stays null.
     Platform = PlatformSeam{
-        WebPresent,     WebNextKey,           WebBreakPending,    WebDropKeys,
-        WebSleep,       WebTimeOfDay,         WebExit,            UnixOpenForReading,
-        UnixReadBytes,  WebCloseFile,         WebCreateForWriting, UnixWriteLine,
-        WebWritePrinter,    WebShowRunError,
+        .Present = WebPresent,
+        .NextKey = WebNextKey,
+        .BreakPending = WebBreakPending,
+        .DropKeys = WebDropKeys,
+        .Sleep = WebSleep,
+        .TimeOfDay = WebTimeOfDay,
+        .Exit = WebExit,
+        .OpenForReading = UnixOpenForReading,
+        .ReadBytes = UnixReadBytes,
+        .CloseFile = WebCloseFile,
+        .CreateForWriting = WebCreateForWriting,
+        .WriteLine = UnixWriteLine,
+        .WritePrinter = WebWritePrinter,
+        .ShowRunError = WebShowRunError,
     };
 }

@@ -11,6 +11,7 @@
 #include "platform/table_search.h"
 #include "platform/win_console.h"
 #include "platform/win_files.h"
+#include "platform/win_platform.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ char StreamError[256] = "";
 // Where each table was found: a batch run reads the same thirty files a hundred thousand
 // times, and the search along the folders would cost more than the reading.
 std::map<std::string, std::string> FoundTables;
-std::string LastTablePathRead;
 
 void NoteStreamError(DWORD error) {
     wchar_t words[200];
@@ -121,14 +121,15 @@ void BatchExit(int status) {
     ExitProcess(static_cast<UINT>(status));
 }
 
-int BatchOpenForReading(const char* name, FileHandle* handle) {
+int BatchOpenForReading(const char* name, FileHandle* handle, std::string* foundAt) {
     LastFileName = name;
     auto known = FoundTables.find(name);
     if (known == FoundTables.end()) known = FoundTables.emplace(name, FindTableFile(name)).first;
     // One found nowhere is opened as named, to fail as it always has.
-    LastTablePathRead = known->second.empty() ? std::string(name) : known->second;
-    int error = WinOpenForReading(LastTablePathRead.c_str(), handle);
+    const std::string& path = known->second.empty() ? LastFileName : known->second;
+    int error = WinOpenPath(path.c_str(), handle);
     if (error != 0) FailedError = error;
+    if (foundAt != nullptr) *foundAt = path;
     return error;
 }
 
@@ -158,6 +159,7 @@ void StartBatchPlatform() {
         .CreateForWriting = WinCreateForWriting,
         .WriteLine = WinWriteLine,
         .WritePrinter = WinWritePrinter,
+        .Shell = ShellStreams(),
     };
 }
 
@@ -171,22 +173,32 @@ StreamResult WriteStandardOutput(const std::uint8_t* bytes, int size) {
 
 StreamResult FlushStandardOutput() { return SendPending(); }
 
-const char* BatchTablePath() { return LastTablePathRead.c_str(); }
-
 const char* LastStreamError() { return StreamError; }
 
 void WriteStandardError(std::string_view text) {
     WriteStream(GetStdHandle(STD_ERROR_HANDLE), text.data(), text.size());
 }
 
-int OpenForAppending(const char* name, FileHandle* handle) {
-    // The name comes from the command line, in the system's code page.
-    HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+int OpenForAppending(const char* name, FileHandle* handle, int* lastByte) {
+    // The name comes from the command line, in the system's code page. Read as well, for
+    // the last byte.
+    HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         NoteStreamError(error);
         return ErrorNumberForOpen(error);
+    }
+    *lastByte = -1;
+    LARGE_INTEGER size{}, last{};
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0) {
+        last.QuadPart = size.QuadPart - 1;
+        unsigned char byte = 0;
+        DWORD got = 0;
+        if (SetFilePointerEx(file, last, nullptr, FILE_BEGIN) && ReadFile(file, &byte, 1, &got, nullptr) &&
+            got == 1) {
+            *lastByte = byte;
+        }
     }
     if (!KeepHandle(file, handle)) {
         CloseHandle(file);

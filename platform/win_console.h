@@ -5,6 +5,8 @@
 // Below the seam only; nothing above it includes this.
 #pragma once
 
+#include <string>
+
 #include <windows.h>
 
 #include <cstdint>
@@ -59,7 +61,11 @@ void RingBells(int bells);
 void WinTimeOfDay(int* hour, int* minute, int* second, int* hundredths);
 
 // --- files and the printer (win_files.cpp, win_printer.cpp) ------------------------------
-int WinOpenForReading(const char* name, FileHandle* handle);
+// A table by its name, found along the table search afresh each time; `foundAt` (when not
+// null) gets where.
+int WinOpenForReading(const char* name, FileHandle* handle, std::string* foundAt);
+// The file at `path`, as a table is read: a plain file, its reads limited to its size.
+int WinOpenPath(const char* path, FileHandle* handle);
 int WinReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got);
 int WinCloseFile(FileHandle handle);
 int WinCreateForWriting(const char* name, FileHandle* handle);

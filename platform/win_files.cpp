@@ -142,10 +142,15 @@ bool KeepHandle(HANDLE file, FileHandle* handle) {
     return false;
 }
 
-int WinOpenForReading(const char* name, FileHandle* handle) {
+int WinOpenForReading(const char* name, FileHandle* handle, std::string* foundAt) {
     // Only tables are read. One found nowhere is opened as named, to fail as it always has.
     std::string path = FindTableFile(name);
     if (path.empty()) path = name;
+    if (foundAt != nullptr) *foundAt = path;
+    return WinOpenPath(path.c_str(), handle);
+}
+
+int WinOpenPath(const char* path, FileHandle* handle) {
     HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return ErrorNumberForOpen(GetLastError());

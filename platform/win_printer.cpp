@@ -11,6 +11,8 @@ HANDLE Printer = INVALID_HANDLE_VALUE;
 }  // namespace
 
 void OpenPrinter() {
+    // Both starts open it; the second takes the place of the first.
+    if (Printer != INVALID_HANDLE_VALUE) CloseHandle(Printer);
     std::wstring path = L"LPT1";
     if (const wchar_t* chosen = _wgetenv(L"MAGICITEMS_PRINTER"); chosen != nullptr && *chosen != L'\0') {
         path = chosen;

@@ -1,3 +1,4 @@
+#include "platform/batch_streams.h"
 #include "platform/win_console.h"
 #include "platform/win_platform.h"
 
@@ -25,6 +26,7 @@ bool StartWindowsConsole() {
         .CreateForWriting = WinCreateForWriting,
         .WriteLine = WinWriteLine,
         .WritePrinter = WinWritePrinter,
+        .Shell = ShellStreams(),
     };
     return true;
 }

@@ -17,7 +17,6 @@
 namespace {
 
 std::vector<std::string> CommandLineFolders;
-std::string LastFound;
 std::string ProgramTables;
 
 // The note for a table found nowhere, made when the search fails and written on the way
@@ -103,25 +102,18 @@ std::vector<std::string> TableSearchFolders() {
 }
 
 std::string FindTableFile(const char* name) {
-    LastFound.clear();
-    if (HasFolderPart(name)) {
-        LastFound = name;
-        return LastFound;
-    }
+    if (HasFolderPart(name)) return name;
     std::vector<std::string> folders = TableSearchFolders();
     for (const std::string& folder : folders) {
         std::string path = JoinPath(folder, name);
         if (Exists(path)) {
-            LastFound = path;
             MissingNoteLength = 0;
-            return LastFound;
+            return path;
         }
     }
     MakeMissingNote(name, folders);
-    return LastFound;
+    return "";
 }
-
-const char* LastTablePath() { return LastFound.c_str(); }
 
 void WriteMissingTableNote(int fd) {
     DWORD length = static_cast<DWORD>(MissingNoteLength);
@@ -150,4 +142,13 @@ const char* InstalledTablesFolder() {
         ProgramTables = Utf8FromWide(path) + "tables";
     }
     return ProgramTables.c_str();
+}
+
+std::string FindOptionalTableFile(const char* name) {
+    if (HasFolderPart(name)) return name;
+    for (const std::string& folder : TableSearchFolders()) {
+        std::string path = JoinPath(folder, name);
+        if (Exists(path)) return path;
+    }
+    return "";
 }

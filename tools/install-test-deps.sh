@@ -31,6 +31,10 @@ command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
 [ -x /usr/bin/chromium ] || need+=(chromium)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+# The exports read back: CSV by libcsv, Markdown by cmark and pandoc.
+[ -f /usr/include/csv.h ] || need+=(libcsv-dev)
+command -v cmark >/dev/null || need+=(cmark)
+command -v pandoc >/dev/null || need+=(pandoc)
 # The Windows programs: the cross compiler, wine to run them and their tests, GoogleTest's
 # sources to build it for them, unzip to try the zip.
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)

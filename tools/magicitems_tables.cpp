@@ -19,6 +19,8 @@
 #include "platform/write_all.h"
 #include "platform/table_search.h"
 #include "tools/table_codec.h"
+#include "tools/table_export.h"
+#include "tools/table_list.h"
 #include "tools/table_odds.h"
 
 namespace {
@@ -31,7 +33,10 @@ const char* const Synopsis =
     "usage: magicitems-tables decode [--cp437] [--force] FILE\n"
     "       magicitems-tables encode [--cp437] [-o OUT] [IN]\n"
     "       magicitems-tables check [--only] [DIR]\n"
-    "       magicitems-tables odds [--format csv] [DIR]\n";
+    "       magicitems-tables odds [--format csv] [--kind K]... [DIR]\n"
+    "       magicitems-tables list [DIR]\n"
+    "       magicitems-tables kinds [DIR]\n"
+    "       magicitems-tables export --format F [--kind K]... [DIR]\n";
 
 const std::string Usage = std::string(Synopsis) +
     "\n"
@@ -54,15 +59,25 @@ const std::string Usage = std::string(Synopsis) +
     "                      whole, in the tables the program would read (from DIR\n"
     "                      first), each from the first folder that has it, named\n"
     "  check --only DIR    the same for the whole set of tables in DIR alone\n"
-    "  odds [--format csv] [DIR]\n"
+    "  odds [--format csv] [--kind K]... [DIR]\n"
     "                      the exact chance of every item line, with its suffix,\n"
     "                      grouped by table, for the tables the program would read\n"
+    "                      (DIR first); with --kind, among items of those kinds alone\n"
+    "  list [DIR]          each table's number, file, kind, lines, chance of giving\n"
+    "                      the item, name and folder, as the program would read them\n"
+    "  kinds [DIR]         the kinds of the catalogue, one a line\n"
+    "  export --format F [--kind K]... [DIR]\n"
+    "                      the tables (of those kinds) as F: markdown, csv or\n"
+    "                      foundry (Foundry Virtual Tabletop RollTables, in JSON)\n"
     "  -h, --help          show this text\n"
     "  -V, --version       show the version\n"
     "\n"
     "Characters are those of code page 437, as the program shows them; a line holds\n"
     "at most 255 of them, and 52 fit on the screen (49 on tables 23, 25 and 26, which\n"
     "add a bonus such as \" +2\"). The program rolls lines 1 to 20 of each table.\n"
+    "\n"
+    "Each table's kind and name are in catalogue.tsv, read from the first folder of\n"
+    "the search that has one: a line per table, number, kind and name between tabs.\n"
     "\n"
     "The search is that of magicitems: the folders in MAGICITEMS_TABLES, the current\n"
     "folder, $XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry + /magicitems, then\n"
@@ -357,5 +372,8 @@ int main(int argc, char** argv) {
     if (command == "encode") return Encode(arguments);
     if (command == "check") return Check(arguments);
     if (command == "odds") return OddsCommand(arguments);
+    if (command == "list") return ListCommand(arguments);
+    if (command == "kinds") return KindsCommand(arguments);
+    if (command == "export") return ExportCommand(arguments);
     return UsageError("unknown command " + command);
 }

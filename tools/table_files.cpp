@@ -9,6 +9,21 @@
 
 #include "platform/readable_table.h"
 
+// The Windows C runtime has neither sockets nor terminals among its files and never waits
+// on opening one, so these flags and tests mean nothing there.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef S_ISSOCK
+#define S_ISSOCK(mode) false
+#endif
+
 namespace {
 
 std::string WhatItIs(mode_t mode) {

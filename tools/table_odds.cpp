@@ -3,29 +3,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <numeric>
 
 #include "items/item_roll.h"
+#include "items/table_catalogue.h"
 #include "items/table_names.h"
 #include "platform/cp437.h"
 #include "platform/table_search.h"
 #include "platform/write_all.h"
 #include "core/random_source.h"
 #include "tools/table_codec.h"
+#include "tools/table_files.h"
 
-namespace {
-
-// How a d100 roll chooses its table: the program's own ChooseTable, asked once per roll.
-// Its further draw, where it makes one, is always RandomBelow(k) + a first table, so the
-// one draw it makes tells the whole range of tables that roll can give.
-struct TableChoice {
-    int firstTable;
-    int tables;  // 1, or the k of the further draw
-};
-
+// The program's own ChooseTable, asked once per roll. Its further draw, where it makes
+// one, is always RandomBelow(k) + a first table, so the one draw it makes tells the
+// whole range of tables that roll can give.
 TableChoice ChoiceForRoll(int roll) {
     bool wasRecording = RecordingDraws;
     int drawsBefore = RecordedDrawCount;
@@ -43,6 +39,8 @@ TableChoice ChoiceForRoll(int roll) {
     RecordedDrawCount = drawsBefore;
     return choice;
 }
+
+namespace {
 
 // The line a roll of `roll` reads from a file of these lines: a short file gives its last
 // line for every roll beyond it.
@@ -96,22 +94,6 @@ void AddSuffixedLines(Accumulator& sum, const TableLines& lines, int table, std:
     }
 }
 
-std::string Utf8(const std::string& cp437) {
-    std::string out;
-    AppendCp437AsUtf8(out, cp437);
-    return out;
-}
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c;
-        if (c == '"') quoted += '"';
-    }
-    return quoted + "\"";
-}
-
 int OddsUsage(const std::string& message) {
     std::cerr << "magicitems-tables: " << message << "\n"
               << "Try 'magicitems-tables --help'.\n";
@@ -163,10 +145,26 @@ std::vector<TableOdds> ComputeOdds(const TableLines& lines) {
     return odds;
 }
 
-std::string PercentText(std::uint64_t chance) {
+std::string Utf8(const std::string& cp437) {
+    std::string out;
+    AppendCp437AsUtf8(out, cp437);
+    return out;
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+std::string PercentText(std::uint64_t chance, std::uint64_t denominator) {
     if (chance == 0) return "0";
     long double percent = static_cast<long double>(chance) * 100.0L /
-                          static_cast<long double>(OddsDenominator);
+                          static_cast<long double>(denominator);
     int magnitude = static_cast<int>(std::floor(std::log10(percent)));
     int decimals = 3 - magnitude;
     if (decimals < 0) decimals = 0;
@@ -181,18 +179,84 @@ std::string PercentText(std::uint64_t chance) {
     return shown;
 }
 
-std::string FractionText(std::uint64_t chance) {
-    std::uint64_t divisor = std::gcd(chance, OddsDenominator);
+std::string FractionText(std::uint64_t chance, std::uint64_t denominator) {
+    std::uint64_t divisor = std::gcd(chance, denominator);
     if (divisor == 0) return "0";
-    return std::to_string(chance / divisor) + "/" + std::to_string(OddsDenominator / divisor);
+    return std::to_string(chance / divisor) + "/" + std::to_string(denominator / divisor);
+}
+
+bool ReadTablesAlongSearch(const std::vector<int>& tables, TableLines& lines, std::map<int, std::string>& paths) {
+    for (int table : tables) {
+        std::string name(TextView(TableFileNameOf(table)));
+        std::string path = FindTableFile(name.c_str());
+        std::string bytes;
+        if (path.empty()) {
+            std::cerr << "magicitems-tables: " << name << ": found in none of the table folders\n";
+            return false;
+        }
+        std::string why;
+        if (!ReadStoredTable(path, bytes, why)) {
+            std::cerr << "magicitems-tables: " << why << "\n";
+            return false;
+        }
+        std::vector<std::string> tableLines = DecodeTableFile(bytes);
+        for (std::string& line : tableLines) {
+            if (line.size() > static_cast<std::size_t>(LongestStoredLine)) line.resize(LongestStoredLine);
+        }
+        lines[table] = tableLines;
+        paths[table] = path;
+    }
+    return true;
+}
+
+bool LoadCatalogue() {
+    std::string why;
+    if (ReadCatalogue(why)) return true;
+    std::cerr << "magicitems-tables: " << why << "\n";
+    return false;
+}
+
+int TakeKindArgument(const std::vector<std::string>& arguments, std::size_t& i, std::vector<std::string>& kinds) {
+    const std::string& argument = arguments[i];
+    if (argument == "--kind") {
+        if (i + 1 == arguments.size()) return OddsUsage("--kind needs a kind");
+        kinds.push_back(arguments[++i]);
+        return 0;
+    }
+    if (argument.rfind("--kind=", 0) != 0) return -1;
+    kinds.push_back(argument.substr(7));
+    return 0;
+}
+
+int CheckKinds(const std::vector<std::string>& kinds) {
+    std::vector<std::string> known = CatalogueKinds();
+    for (const std::string& kind : kinds) {
+        if (std::find(known.begin(), known.end(), kind) != known.end()) continue;
+        if (CataloguePath.empty()) {
+            return OddsUsage("no kind '" + kind + "': " + CatalogueFileName +
+                             " is in none of the table folders, so there are no kinds");
+        }
+        return OddsUsage("no kind '" + kind + "' in " + CataloguePath + "; the kinds are " + KindList(known));
+    }
+    return 0;
+}
+
+bool TableOfKinds(int table, const std::vector<std::string>& kinds) {
+    if (kinds.empty()) return true;
+    const CatalogueEntry* entry = CatalogueEntryOf(table);
+    return entry != nullptr && std::find(kinds.begin(), kinds.end(), entry->kind) != kinds.end();
 }
 
 int OddsCommand(const std::vector<std::string>& arguments) {
     bool csv = false;
     std::string folder;
+    std::vector<std::string> kinds;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        int kindTaken = optionsEnded ? -1 : TakeKindArgument(arguments, i, kinds);
+        if (kindTaken > 0) return kindTaken;
+        if (kindTaken == 0) continue;
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (optionsEnded) {
@@ -229,31 +293,29 @@ int OddsCommand(const std::vector<std::string>& arguments) {
         }
         AddTablesFolder(folder.c_str());
     }
+    if (!kinds.empty()) {
+        if (!LoadCatalogue()) return 1;
+        if (int status = CheckKinds(kinds); status != 0) return status;
+    }
 
     TableLines lines;
     std::map<int, std::string> paths;
-    for (int table : ItemTableNumbers()) {
-        std::string name(TextView(TableFileNameOf(table)));
-        std::string path = FindTableFile(name.c_str());
-        std::string bytes;
-        if (path.empty()) {
-            std::cerr << "magicitems-tables: " << name << ": found in none of the table folders\n";
-            return 1;
-        }
-        std::string why;
-        if (!ReadStoredTable(path, bytes, why)) {
-            std::cerr << "magicitems-tables: " << why << "\n";
-            return 1;
-        }
-        std::vector<std::string> tableLines = DecodeTableFile(bytes);
-        for (std::string& line : tableLines) {
-            if (line.size() > static_cast<std::size_t>(LongestStoredLine)) line.resize(LongestStoredLine);
-        }
-        lines[table] = tableLines;
-        paths[table] = path;
-    }
+    if (!ReadTablesAlongSearch(ItemTableNumbers(), lines, paths)) return 1;
 
-    std::vector<TableOdds> odds = ComputeOdds(lines);
+    // Within kinds, each chance is of the items of those kinds alone, as the items
+    // command keeping only those kinds gives them.
+    std::vector<TableOdds> odds;
+    std::uint64_t denominator = 0;
+    for (const TableOdds& group : ComputeOdds(lines)) {
+        if (!TableOfKinds(group.table, kinds)) continue;
+        odds.push_back(group);
+        denominator += group.chance;
+    }
+    if (denominator == 0) {
+        std::cerr << "magicitems-tables: no item the roll gives is of the kind" << (kinds.size() == 1 ? " " : "s ")
+                  << KindList(kinds) << "\n";
+        return 1;
+    }
     std::string out;
     std::uint64_t total = 0;
     if (csv) {
@@ -261,25 +323,26 @@ int OddsCommand(const std::vector<std::string>& arguments) {
         for (const TableOdds& group : odds) {
             for (const ItemOdds& item : group.items) {
                 out += std::to_string(group.table) + "," + CsvField(group.file) + "," +
-                       PercentText(group.chance) + "," + std::to_string(item.line) + "," +
+                       PercentText(group.chance, denominator) + "," + std::to_string(item.line) + "," +
                        CsvField(Utf8(item.text)) + "," + CsvField(item.suffix) + "," +
-                       FractionText(item.chance) + "," + PercentText(item.chance) + "\n";
+                       FractionText(item.chance, denominator) + "," + PercentText(item.chance, denominator) + "\n";
             }
             total += group.chance;
         }
     } else {
         for (const TableOdds& group : odds) {
-            out += group.file + "  " + PercentText(group.chance) + " %  (" +
-                   FractionText(group.chance) + ")  " + paths[group.table] + "\n";
+            out += group.file + "  " + PercentText(group.chance, denominator) + " %  (" +
+                   FractionText(group.chance, denominator) + ")  " + paths[group.table] + "\n";
             for (const ItemOdds& item : group.items) {
                 char head[64];
                 std::snprintf(head, sizeof head, "  %2d  %9s %%  %-12s  ", item.line,
-                              PercentText(item.chance).c_str(), FractionText(item.chance).c_str());
+                              PercentText(item.chance, denominator).c_str(),
+                              FractionText(item.chance, denominator).c_str());
                 out += head + Utf8(item.text) + item.suffix + "\n";
             }
             total += group.chance;
         }
-        out += "total  " + PercentText(total) + " %  (" + FractionText(total) + ")\n";
+        out += "total  " + PercentText(total, denominator) + " %  (" + FractionText(total, denominator) + ")\n";
     }
     if (WriteAll(STDOUT_FILENO, out.data(), out.size()) != 0) {
         std::cerr << "magicitems-tables: cannot write to standard output\n";

@@ -42,9 +42,40 @@ std::vector<TableOdds> ComputeOdds(const TableLines& lines);
 
 // "6.667", "0.3333", "0.001302", "100": a chance as a percentage to four significant
 // figures.
-std::string PercentText(std::uint64_t chance);
+std::string PercentText(std::uint64_t chance, std::uint64_t denominator = OddsDenominator);
 // "1/15": a chance as its lowest terms.
-std::string FractionText(std::uint64_t chance);
+std::string FractionText(std::uint64_t chance, std::uint64_t denominator = OddsDenominator);
 
-// magicitems-tables odds [--format csv] [DIR]: returns the exit status.
+// Code page 437 text in UTF-8.
+std::string Utf8(const std::string& cp437);
+// A CSV field, quoted where it holds a comma, a quotation mark or a line end.
+std::string CsvField(const std::string& text);
+
+// How a d100 roll of the item roll chooses its table: `tables` tables from `firstTable`
+// on, one of them by a further die of that many sides (none when it is 1).
+struct TableChoice {
+    int firstTable;
+    int tables;
+};
+TableChoice ChoiceForRoll(int roll);
+
+// Every table the program reads for `tables`, each from the first folder of the search
+// that has it, in the program's own line splitting and cut to what it keeps of a line;
+// and where each was found. False, with a message on standard error, when one is
+// missing or unreadable.
+bool ReadTablesAlongSearch(const std::vector<int>& tables, TableLines& lines, std::map<int, std::string>& paths);
+
+// Reads the catalogue along the search, saying on standard error why when it is broken.
+bool LoadCatalogue();
+// "--kind K" at arguments[i] (moving i past K) or "--kind=K": K into `kinds`. 0 when
+// taken, -1 when arguments[i] is no --kind, else the exit status of a usage error.
+int TakeKindArgument(const std::vector<std::string>& arguments, std::size_t& i, std::vector<std::string>& kinds);
+// The usage error for kinds the loaded catalogue does not have, naming those it has;
+// 0 when it has them all.
+int CheckKinds(const std::vector<std::string>& kinds);
+// Whether the table is of one of `kinds` in the loaded catalogue; every table is when
+// no kind is given.
+bool TableOfKinds(int table, const std::vector<std::string>& kinds);
+
+// magicitems-tables odds [--format csv] [--kind K]... [DIR]: returns the exit status.
 int OddsCommand(const std::vector<std::string>& arguments);

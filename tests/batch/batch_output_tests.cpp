@@ -265,6 +265,8 @@ TEST(BatchOutput, AMissingTableStopsWithItsNameAndEveryLineBeforeItWhole) {
     std::string tables = NewFolder();
     std::string elsewhere = NewFolder();
     CopyTableFiles(MI_BUILT_TABLES_DIR, tables);
+    // The catalogue too, which names each record's kind and table as the full set does.
+    std::filesystem::copy_file(std::string(MI_BUILT_TABLES_DIR) + "/catalogue.tsv", tables + "/catalogue.tsv");
     std::filesystem::remove(tables + "/table7.dat");
     // Which item first needs table 7, from the full set and the same seed.
     RunResult all = RunProgram({"items", "500", "--seed", "4242", "--format", "json"});

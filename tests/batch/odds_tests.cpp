@@ -160,7 +160,7 @@ std::map<std::string, std::string> TableFiles;
 const std::string* OpenTable = nullptr;
 std::size_t OpenAt = 0;
 
-int MemoryOpen(const char* name, FileHandle* handle) {
+int MemoryOpen(const char* name, FileHandle* handle, std::string*) {
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     auto found = TableFiles.find(lower);

@@ -10,6 +10,7 @@
 #include "flow/command_line.h"
 #include "platform/table_search.h"
 #include "tests/cli/environment_scope.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
@@ -125,6 +126,8 @@ TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
 }
 
 TEST(CommandLine, TablesFoldersComeFirstInTheOrderGiven) {
+    // The command line hands its folders to the platform's table search.
+    InstallFakePlatform();
     ForgetTablesFolders();
     std::string root = MakeTempFolder("mi-order").string();
     for (const char* name : {"/one", "/two", "/three", "/four"}) {

@@ -67,8 +67,6 @@ protected:
     // Where "table7.dat" is found, relative to `root`: "" when nowhere.
     std::string FoundUnderRoot() {
         std::string path = FindTableFile("table7.dat");
-        // The same path stays on hand for whoever wants to tell where a table came from.
-        if (path != LastTablePath()) return "LastTablePath differs: " + std::string(LastTablePath());
         if (path.empty()) return "";
         if (path.rfind("./", 0) == 0) return "here/" + path.substr(2);
         std::string prefix = root.string() + "/";
@@ -126,7 +124,10 @@ TEST_F(TableSearchTest, TheFirstFolderThatHasTheTableWins) {
 
         // What the program's own open makes of it: the file found, or error 2 as before.
         FileHandle handle = -1;
-        int error = UnixOpenForReading("table7.dat", &handle);
+        std::string foundAt;
+        int error = UnixOpenForReading("table7.dat", &handle, &foundAt);
+        // The open says where it found the file, for whoever tells where an item came from.
+        EXPECT_EQ(foundAt, c.expected.empty() ? std::string("table7.dat") : FindTableFile("table7.dat"));
         if (c.expected.empty()) {
             EXPECT_EQ(error, 2);
         } else {

@@ -139,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, FileRunTest, ::testing::ValuesIn(FileRunCases),
 // At every table opening, the file must already hold the lines of all earlier items:
 // created before the first item, and each line written out as it is made.
 std::vector<std::string> ListAtEachTableOpen;
-int (*FakeOpenForReading)(const char*, FileHandle*) = nullptr;
-int ListWatchingOpen(const char* name, FileHandle* handle) {
+int (*FakeOpenForReading)(const char*, FileHandle*, std::string*) = nullptr;
+int ListWatchingOpen(const char* name, FileHandle* handle, std::string* foundAt) {
     struct stat info;
     ListAtEachTableOpen.push_back(stat("watch.eld", &info) == 0 ? ReadFile("watch.eld") : "<none>");
-    return FakeOpenForReading(name, handle);
+    return FakeOpenForReading(name, handle, foundAt);
 }
 
 TEST_F(GenerationRunTest, EveryLineIsOnDiskBeforeTheNextItemIsRolled) {
@@ -463,9 +463,9 @@ int CountingWritePrinter(const std::uint8_t* bytes, int size) {
     PrinterHandOvers.emplace_back(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
     return WrappedWritePrinter(bytes, size);
 }
-int HandOverWatchingOpen(const char* name, FileHandle* handle) {
+int HandOverWatchingOpen(const char* name, FileHandle* handle, std::string* foundAt) {
     HandOversAtTableOpen.push_back(PrinterHandOvers.size());
-    return FakeOpenForReading(name, handle);
+    return FakeOpenForReading(name, handle, foundAt);
 }
 
 TEST_F(GenerationRunTest, PrinterGetsEveryLineTheMomentItIsMade) {
@@ -501,10 +501,10 @@ void DrainPrinter() {
         ArrivedSoFar.append(chunk, static_cast<std::size_t>(n));
     }
 }
-int ArrivalWatchingOpen(const char* name, FileHandle* handle) {
+int ArrivalWatchingOpen(const char* name, FileHandle* handle, std::string* foundAt) {
     DrainPrinter();
     ArrivedAtTableOpen.push_back(ArrivedSoFar);
-    return FakeOpenForReading(name, handle);
+    return FakeOpenForReading(name, handle, foundAt);
 }
 
 TEST_F(GenerationRunTest, UnixPrinterFifoReceivesEachLineDuringTheRun) {

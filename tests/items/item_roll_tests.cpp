@@ -93,7 +93,11 @@ struct RollCase {
     int fromTable;            // 0: RollItem; else RollItemFromTable(fromTable)
     std::vector<Draw> draws;  // every draw the roll must make, in order
     std::function<Expected(const std::vector<int>& results)> expected;
+    std::vector<ItemDrawRole> roles;  // what each of those draws decided, as the record names it
 };
+
+constexpr ItemDrawRole Choice = DrawTableChoice, Sub = DrawTableSubRoll, A = DrawSuffixA, B = DrawSuffixB,
+                       Line = DrawLine, On = DrawRedirection, OnLine = DrawSentOnLine;
 
 // An outcome that does not depend on the draws left free.
 std::function<Expected(const std::vector<int>&)> Fixed(const Expected& expected) {
@@ -105,19 +109,24 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
     const std::vector<RollCase> cases = {
         {"rolls 61, 3, 20, 5: table 23 with its bonus", 0,
          {{100, 60}, {20, 2}, {20, 19}, {20, 4}},
-         Fixed({"T23 line 5 +1", 23, 0, "table23.dat", 5, " +1", " +5"})},
+         Fixed({"T23 line 5 +1", 23, 0, "table23.dat", 5, " +1", " +5"}),
+         {Choice, A, B, Line}},
         {"rolls 61, 3, 20, 20, 7: on to table 24, no bonus", 0,
          {{100, 60}, {20, 2}, {20, 19}, {20, 19}, {20, 6}},
-         Fixed({"T24 line 7", 23, 23, "table24.dat", 7, "", " +5"})},
+         Fixed({"T24 line 7", 23, 23, "table24.dat", 7, "", " +5"}),
+         {Choice, A, B, Line, OnLine}},
         {"on to table 24 with a new 20: read, not sent on again", 0,
          {{100, 74}, {20, Any}, {20, Any}, {20, 19}, {20, 19}},
-         Fixed({"T24 line 20", 23, 23, "table24.dat", 20, "", std::nullopt})},
+         Fixed({"T24 line 20", 23, 23, "table24.dat", 20, "", std::nullopt}),
+         {Choice, A, B, Line, OnLine}},
         {"roll 80, sub-roll 25: bonus B", 0,
          {{100, 79}, {2, 0}, {20, 0}, {20, 13}, {20, 8}},
-         Fixed({"T25 line 9 +2", 25, 0, "table25.dat", 9, " -1", " +2"})},
+         Fixed({"T25 line 9 +2", 25, 0, "table25.dat", 9, " -1", " +2"}),
+         {Choice, Sub, A, B, Line}},
         {"roll 100, sub-roll 26: bonus B", 0,
          {{100, 99}, {2, 1}, {20, 5}, {20, 17}, {20, 0}},
-         Fixed({"T26 line 1 +4", 26, 0, "table26.dat", 1, " +1", " +4"})},
+         Fixed({"T26 line 1 +4", 26, 0, "table26.dat", 1, " +1", " +4"}),
+         {Choice, Sub, A, B, Line}},
         {"roll 76, line 20: on to tables 28 to 31, no bonus", 0,
          {{100, 75}, {2, 1}, {20, Any}, {20, Any}, {20, 19}, {4, Any}, {20, Any}},
          [](const std::vector<int>& r) {
@@ -125,31 +134,40 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
              return Expected{FixtureLine(table, r[6] + 1), table,
                              26, TableName(table), r[6] + 1,
                              std::nullopt, ""};
-         }},
+         },
+         {Choice, Sub, A, B, Line, On, OnLine}},
         {"on to table 31 with a new 20: read, not sent on again", 0,
          {{100, 90}, {2, 0}, {20, Any}, {20, Any}, {20, 19}, {4, 3}, {20, 19}},
-         Fixed({"T31 line 20", 31, 25, "Table31.dat", 20, std::nullopt, ""})},
+         Fixed({"T31 line 20", 31, 25, "Table31.dat", 20, std::nullopt, ""}),
+         {Choice, Sub, A, B, Line, On, OnLine}},
         {"roll 1, sub-roll 3: one-digit name, no bonus", 0,
          {{100, 0}, {3, 2}, {20, 19}, {20, 19}, {20, 3}},
-         Fixed({"T3 line 4", 3, 0, "table3.dat", 4, " +5", " +5"})},
+         Fixed({"T3 line 4", 3, 0, "table3.dat", 4, " +5", " +5"}),
+         {Choice, Sub, A, B, Line}},
         {"roll 41: table 8 without a sub-roll, line 20 read", 0,
          {{100, 40}, {20, Any}, {20, Any}, {20, 19}},
-         Fixed({"T8 line 20", 8, 0, "table8.dat", 20, std::nullopt, std::nullopt})},
+         Fixed({"T8 line 20", 8, 0, "table8.dat", 20, std::nullopt, std::nullopt}),
+         {Choice, A, B, Line}},
         {"roll 58: table 20, two-digit name, no bonus", 0,
          {{100, 57}, {20, 10}, {20, 10}, {20, 11}},
-         Fixed({"T20 line 12", 20, 0, "table20.dat", 12, " +2", " +2"})},
+         Fixed({"T20 line 12", 20, 0, "table20.dat", 12, " +2", " +2"}),
+         {Choice, A, B, Line}},
         {"from table 25 on: no table roll", 25,
          {{20, Any}, {20, 4}, {20, 2}},
-         Fixed({"T25 line 3 +1", 25, 0, "table25.dat", 3, std::nullopt, " +1"})},
+         Fixed({"T25 line 3 +1", 25, 0, "table25.dat", 3, std::nullopt, " +1"}),
+         {A, B, Line}},
         {"from table 26 on, line 20: on to table 30", 26,
          {{20, Any}, {20, Any}, {20, 19}, {4, 2}, {20, 0}},
-         Fixed({"T30 line 1", 30, 26, "Table30.dat", 1, std::nullopt, ""})},
+         Fixed({"T30 line 1", 30, 26, "Table30.dat", 1, std::nullopt, ""}),
+         {A, B, Line, On, OnLine}},
         {"from table 23 on, line 20: on to table 24", 23,
          {{20, Any}, {20, Any}, {20, 19}, {20, 15}},
-         Fixed({"T24 line 16", 23, 23, "table24.dat", 16, "", std::nullopt})},
+         Fixed({"T24 line 16", 23, 23, "table24.dat", 16, "", std::nullopt}),
+         {A, B, Line, OnLine}},
         {"from table 7 on: plain", 7,
          {{20, Any}, {20, Any}, {20, 19}},
-         Fixed({"T7 line 20", 7, 0, "table7.dat", 20, std::nullopt, std::nullopt})},
+         Fixed({"T7 line 20", 7, 0, "table7.dat", 20, std::nullopt, std::nullopt}),
+         {A, B, Line}},
     };
     // clang-format on
     for (const RollCase& c : cases) {
@@ -181,6 +199,23 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
             EXPECT_EQ(Shown(ModifierB), *expected.modifierB);
         }
         EXPECT_EQ(DrawsBetween(*seed, RandomSeed), static_cast<int>(c.draws.size()));
+
+        // The roll's own record of it: each draw named, and where the line came from.
+        std::vector<int> results = Replay(*seed, c.draws);
+        ASSERT_EQ(ItemRoll.drawCount, static_cast<int>(c.draws.size()));
+        for (int i = 0; i < ItemRoll.drawCount; ++i) {
+            std::size_t k = static_cast<std::size_t>(i);
+            EXPECT_EQ(ItemRoll.draws[i].role, c.roles[k]) << i;
+            EXPECT_EQ(ItemRoll.draws[i].die, c.draws[k].below) << i;
+            EXPECT_EQ(ItemRoll.draws[i].roll, results[k] + 1) << i;
+        }
+        EXPECT_EQ(ItemRoll.chosenTable, expected.sentOnFrom != 0 ? expected.sentOnFrom : expected.tableNumber);
+        EXPECT_EQ(ItemRoll.table, expected.sentOnFrom == 23 ? 24 : expected.tableNumber);
+        EXPECT_EQ(ItemRoll.sentOnFrom, expected.sentOnFrom);
+        EXPECT_EQ(Shown(ItemRoll.fileName), expected.fileName);
+        EXPECT_EQ(ItemRoll.path, "./" + expected.fileName);
+        EXPECT_EQ(ItemRoll.line, expected.lineNumber);
+        EXPECT_EQ(FixtureLine(ItemRoll.table, ItemRoll.line) + Shown(ItemRoll.suffix), expected.item);
     }
 }
 

@@ -168,10 +168,10 @@ int Opens = 0, Reads = 0, Closes = 0, LargestRead = 0;
 int FailingOperation = 0;  // 1 open, 2 read, 3 close; 0 none
 int FailingError = 0;
 
-int CountingOpen(const char* name, FileHandle* handle) {
+int CountingOpen(const char* name, FileHandle* handle, std::string* foundAt) {
     ++Opens;
     if (FailingOperation == 1) return FailingError;
-    return UnixOpenForReading(name, handle);
+    return UnixOpenForReading(name, handle, foundAt);
 }
 int CountingRead(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
     ++Reads;

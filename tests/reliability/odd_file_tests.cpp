@@ -253,7 +253,7 @@ TEST(OddFiles, ATableReadEndsAtTheSizeItHadWhenOpened) {
     std::string path = folder + "/table7.dat";
     std::ofstream(path, std::ios::binary) << std::string(1000, 'a');
     FileHandle handle = -1;
-    ASSERT_EQ(UnixOpenForReading(path.c_str(), &handle), 0);
+    ASSERT_EQ(UnixOpenForReading(path.c_str(), &handle, nullptr), 0);
     int appender = open(path.c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(appender, 0);
     const std::string more(512, 'b');

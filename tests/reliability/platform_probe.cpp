@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/platform.h"
+#include "platform/unix_platform.h"
 #include "platform/unix_terminal.h"
 #include "platform/write_all.h"
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "items/generation_run.h"
+#include "platform/batch_streams.h"
 #include "platform/unix_files.h"
 #include "screen/screen.h"
 
@@ -82,11 +83,22 @@ std::vector<KeyRead> KeyReads;
 
 void InstallFakePlatform() {
     Fake = FakePlatformState{};
+    // The streams, the log and the table search are the machine's own.
     Platform = PlatformSeam{
-        FakePresent,          FakeNextKey,      FakeBreakPending,     FakeDropKeys,
-        FakeSleep,            FakeTimeOfDay,    FakeExit,             UnixOpenForReading,
-        UnixReadBytes,        UnixCloseFile,    UnixCreateForWriting, FakeWriteLine,
-        FakeWritePrinter,
+        .Present = FakePresent,
+        .NextKey = FakeNextKey,
+        .BreakPending = FakeBreakPending,
+        .DropKeys = FakeDropKeys,
+        .Sleep = FakeSleep,
+        .TimeOfDay = FakeTimeOfDay,
+        .Exit = FakeExit,
+        .OpenForReading = UnixOpenForReading,
+        .ReadBytes = UnixReadBytes,
+        .CloseFile = UnixCloseFile,
+        .CreateForWriting = UnixCreateForWriting,
+        .WriteLine = FakeWriteLine,
+        .WritePrinter = FakeWritePrinter,
+        .Shell = ShellStreams(),
     };
     Platform.ShowRunError = [](const char* message) { Fake.runErrorMessage = message; };
     ResetScreenState();

@@ -134,8 +134,42 @@ TEST_F(WeaponTest, EveryDrawInItsOrderOverManySeeds) {
     for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
         ExpectedWeapon expected = Replay(seed * 2654435761u);
         RandomSeed = seed * 2654435761u;
+        RecordingDraws = true;
+        RecordedDrawCount = 0;
         RollIntelligentWeapon();
+        RecordingDraws = false;
         ASSERT_EQ(TextView(WeaponText), expected.weapon) << seed;
+        // The weapon's record holds every draw the random source made, and its item roll.
+        ASSERT_EQ(WeaponRoll.draws.size(), static_cast<std::size_t>(RecordedDrawCount)) << seed;
+        for (std::size_t i = 0; i < WeaponRoll.draws.size(); ++i) {
+            ASSERT_EQ(WeaponRoll.draws[i].die, RecordedDraws[i].range) << seed << " draw " << i;
+            ASSERT_EQ(WeaponRoll.draws[i].roll, RecordedDraws[i].result + 1) << seed << " draw " << i;
+        }
+        ASSERT_EQ(WeaponRoll.tableChoice.roll + 24, WeaponRoll.item.chosenTable) << seed;
+        ASSERT_EQ(WeaponRoll.item.drawCount, ItemRoll.drawCount) << seed;
+        // Each draw named by what it decided: as many of each as the weapon shows, and a
+        // line rolled again only among languages and abilities.
+        auto drawsOf = [](WeaponDrawRole role) {
+            int count = 0;
+            for (const WeaponDraw& draw : WeaponRoll.draws) count += draw.role == role;
+            return count;
+        };
+        ASSERT_EQ(WeaponRoll.draws.front().role, WeaponDrawTable) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawTable), 1) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawItem), WeaponRoll.item.drawCount) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawIntelligence), 1) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawLanguageCount), Communication == CommunicatesBySpeech ? 1 : 0) << seed;
+        ASSERT_GE(drawsOf(WeaponDrawLanguage), LanguageCount) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawAlignment), 1) << seed;
+        ASSERT_GE(drawsOf(WeaponDrawAbility), AbilityCount) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPower), HasExtraordinaryPower ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurposeChance), Intelligence < 17 ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurpose), HasSpecialPurpose ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurposePower), HasSpecialPurpose ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawLanguage) + drawsOf(WeaponDrawAbility) > LanguageCount + AbilityCount,
+                  expected.rerolled)
+            << seed;
+        ASSERT_EQ(TextView(WeaponRoll.item.fileName), TextView(TableFileName)) << seed;
         ASSERT_EQ(Intelligence, expected.intelligence) << seed;
         ASSERT_EQ(LanguageCount, static_cast<int>(expected.languages.size())) << seed;
         for (int i = 0; i < LanguageCount; ++i) ASSERT_EQ(TextView(Languages[i]), expected.languages[i]);

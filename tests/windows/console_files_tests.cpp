@@ -155,7 +155,7 @@ TEST_F(ConsoleFiles, TablesComeFromTheFirstFolderOfTheSearchThatHasThem) {
     for (const Case& c : {Case{"TABLE7.DAT", "second"}, Case{"table8.dat", "here"},
                           Case{"table9.dat", "given"}}) {
         FileHandle handle = -1;
-        ASSERT_EQ(WinOpenForReading(c.name, &handle), 0) << c.name;
+        ASSERT_EQ(WinOpenForReading(c.name, &handle, nullptr), 0) << c.name;
         std::uint8_t buffer[64];
         int got = 0;
         EXPECT_EQ(WinReadBytes(handle, buffer, sizeof buffer, &got), 0);
@@ -173,10 +173,11 @@ TEST_F(ConsoleFiles, TheTablesBesideTheProgramAreLookedInLast) {
 
 TEST_F(ConsoleFiles, AMissingTableIsError2AndAFolderUnderItsNameError5) {
     FileHandle handle = -1;
-    EXPECT_EQ(WinOpenForReading("table30.dat", &handle), 2);
-    EXPECT_STREQ(LastTablePath(), "");
+    std::string foundAt;
+    EXPECT_EQ(WinOpenForReading("table30.dat", &handle, &foundAt), 2);
+    EXPECT_EQ(foundAt, "table30.dat");  // found nowhere: opened as named
     fs::create_directory("table30.dat");
-    EXPECT_EQ(WinOpenForReading("table30.dat", &handle), 5);
+    EXPECT_EQ(WinOpenForReading("table30.dat", &handle, nullptr), 5);
 }
 
 }  // namespace

@@ -13,13 +13,11 @@ int main() {
     int length = WebSeedText(seedText, sizeof seedText);
     if (length > 0) {
         std::string why = "it is too long";
-        if (length >= static_cast<int>(sizeof seedText) ||
-            !ParseSeed(seedText, &GivenSeed, &why)) {
+        if (length >= static_cast<int>(sizeof seedText) || !GiveSeed(seedText, &why)) {
             WebRefuseStart(("The seed in the address, '" + std::string(seedText) + "': " + why)
                                .c_str(),
                            2);
         }
-        SeedGiven = true;
     }
     RunProgram();
     return 0;

@@ -1,0 +1,17 @@
+// The shell's side of the seam, from the streams and the table search that the Unix and
+// the Windows layers each implement under the same names.
+#include "platform/batch_streams.h"
+#include "platform/table_search.h"
+
+ShellSeam ShellStreams() {
+    return ShellSeam{
+        .WriteStandardOutput = WriteStandardOutput,
+        .FlushStandardOutput = FlushStandardOutput,
+        .LastStreamError = LastStreamError,
+        .WriteStandardError = WriteStandardError,
+        .OpenForAppending = OpenForAppending,
+        .AppendLine = AppendLine,
+        .LocalDateAndTime = LocalDateAndTime,
+        .AddTablesFolder = AddTablesFolder,
+    };
+}
