@@ -22,7 +22,7 @@
 #include "items/item_output.h"
 #include "items/item_roll.h"
 #include "platform/renderer.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"

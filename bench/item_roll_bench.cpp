@@ -13,7 +13,7 @@
 #include "items/item_tables.h"
 #include "platform/platform.h"
 #include "platform/unix_files.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "items/weapon_roll.h"
 #include "items/weapon_sheet.h"
 #include "platform/platform.h"
-#include "screen/run_error.h"
+#include "core/run_error.h"
 #include "screen/screen.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "flow/program.h"
-#include "screen/run_error.h"
+#include "core/run_error.h"
 #include "screen/screen.h"
 
 void ExitSequence() {

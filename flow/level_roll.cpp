@@ -3,7 +3,7 @@
 #include "flow/program_state.h"
 #include "items/roll_watch.h"
 #include "screen/continue_mark.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "screen/screen.h"
 
 int ItemCount = 0;

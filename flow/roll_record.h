@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/text.h"
+#include "core/text.h"
 
 // Code page 437 bytes as the Unicode characters they show, in UTF-8.
 std::string Utf8Of(std::string_view cp437);

@@ -1,7 +1,7 @@
 #include "flow/seed.h"
 
 #include "platform/platform.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 
 bool SeedGiven = false;
 std::uint32_t GivenSeed = 0;

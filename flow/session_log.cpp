@@ -11,7 +11,7 @@
 #include "items/item_output.h"
 #include "items/roll_watch.h"
 #include "platform/platform.h"
-#include "screen/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ FileHandle LogFile = -1;
 // one; a log that cannot be written stops the program as any failed write does.
 void Append(const std::string& line) {
     CheckResult(Platform.Shell.AppendLine(LogFile, reinterpret_cast<const std::uint8_t*>(line.data()),
-                                          static_cast<int>(line.size())));
+                                          static_cast<int>(line.size())),
+                ModuleSessionLog);
 }
 
 RollDestination ToScreen() { return {"screen", ""}; }

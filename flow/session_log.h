@@ -3,6 +3,9 @@
 // repeat the session from its seed. Nothing is written anywhere without --log.
 #pragma once
 
+// This file's number in the locations of run-time errors, given once and for good.
+constexpr int ModuleSessionLog = 0x000F;
+
 // Opens LogFileName for appending and starts listening to the rolls. False, after a
 // message on standard error, when the file cannot be opened.
 bool StartSessionLog();

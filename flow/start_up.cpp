@@ -2,7 +2,7 @@
 #include "flow/program_state.h"
 #include "flow/seed.h"
 #include "items/roll_watch.h"
-#include "screen/run_error.h"
+#include "core/run_error.h"
 #include "screen/screen.h"
 
 void StartUp() {

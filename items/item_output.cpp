@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "screen/edit_field.h"
-#include "screen/run_error.h"
+#include "core/run_error.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 
@@ -34,7 +34,7 @@ void AskFileNameAndCreate() {
 
     char fileName[TextCapacity + 1];
     CopyToCString(TextView(OutputFileName), fileName);
-    CheckResult(Platform.CreateForWriting(fileName, &OutputFile));
+    CheckResult(Platform.CreateForWriting(fileName, &OutputFile), ModuleItemOutput);
     OutputInUse = OutputToFile;
 }
 
@@ -74,15 +74,15 @@ void WriteOutputLine(const Text& line) {
     for (int i = 0; i < line.length; ++i) bytes[size++] = static_cast<std::uint8_t>(line.chars[i]);
     bytes[size++] = '\r';
     bytes[size++] = '\n';
-    if (OutputInUse == OutputToFile) CheckResult(Platform.WriteLine(OutputFile, bytes, size));
-    if (OutputInUse == OutputToPrinter) CheckResult(Platform.WritePrinter(bytes, size));
+    if (OutputInUse == OutputToFile) CheckResult(Platform.WriteLine(OutputFile, bytes, size), ModuleItemOutput);
+    if (OutputInUse == OutputToPrinter) CheckResult(Platform.WritePrinter(bytes, size), ModuleItemOutput);
 }
 
 void CloseOutput() {
-    if (OutputInUse == OutputToFile) CheckResult(Platform.CloseFile(OutputFile));
+    if (OutputInUse == OutputToFile) CheckResult(Platform.CloseFile(OutputFile), ModuleItemOutput);
     if (OutputInUse == OutputToPrinter) {
         static const std::uint8_t lineEnd[2] = {'\r', '\n'};
-        CheckResult(Platform.WritePrinter(lineEnd, 2));
+        CheckResult(Platform.WritePrinter(lineEnd, 2), ModuleItemOutput);
     }
     OutputInUse = OutputNone;
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "screen/text.h"
+#include "core/text.h"
+
+// This file's number in the locations of run-time errors, given once and for good.
+constexpr int ModuleItemOutput = 0x000A;
 
 // Where a run's lines go. The numbers are the output menu's entries, so that the menu's
 // highlight and the destination are one value; OutputNone is "nothing open yet".

@@ -2,7 +2,7 @@
 
 #include "items/item_tables.h"
 #include "items/table_names.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 
 int TableRoll = 0;
 int TableNumber = 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/text.h"
+#include "core/text.h"
 
 // The d100 that chose the table, 0 when the table was chosen otherwise (a weapon's).
 extern int TableRoll;

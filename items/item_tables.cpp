@@ -4,7 +4,7 @@
 
 #include "items/table_scramble.h"
 #include "platform/platform.h"
-#include "screen/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ int PeekTableByte(TableReader& reader) {
     if (reader.ended) return NoMoreBytes;
     if (reader.next == reader.filled) {
         int got = 0;
-        CheckResult(Platform.ReadBytes(reader.handle, reader.chunk, sizeof reader.chunk, &got));
+        CheckResult(Platform.ReadBytes(reader.handle, reader.chunk, sizeof reader.chunk, &got),
+                    ModuleItemTables);
         reader.filled = got;
         reader.next = 0;
         if (got <= 0) {
@@ -73,7 +74,7 @@ Text ReadItemLine(std::string_view fileName, int lineNumber, std::string* foundA
     reader.filled = 0;
     reader.next = 0;
     reader.ended = false;
-    CheckResult(Platform.OpenForReading(name, &reader.handle, foundAt));
+    CheckResult(Platform.OpenForReading(name, &reader.handle, foundAt), ModuleItemTables);
 
     Text rawLine;
     int counter = 1;
@@ -83,7 +84,7 @@ Text ReadItemLine(std::string_view fileName, int lineNumber, std::string* foundA
         if (counter > lineNumber) break;
         if (PeekTableByte(reader) == NoMoreBytes) break;
     }
-    CheckResult(Platform.CloseFile(reader.handle));
+    CheckResult(Platform.CloseFile(reader.handle), ModuleItemTables);
 
     Text itemText;
     for (int i = 0; i < rawLine.length; ++i) {

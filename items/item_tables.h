@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "screen/text.h"
+#include "core/text.h"
+
+// This file's number in the locations of run-time errors, given once and for good.
+constexpr int ModuleItemTables = 0x0007;
 
 // The decoded text of line `lineNumber` of the named table, or of its last line when the
 // file is shorter; `foundAt` (when not null) gets the path the platform opened it at. A

@@ -2,7 +2,7 @@
 
 #include "items/item_roll.h"
 #include "items/item_tables.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 
 Text WeaponText;
 int WeaponBonus = 0;

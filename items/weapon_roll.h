@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/text.h"
 #include "items/item_roll.h"
-#include "screen/text.h"
 
 enum WeaponCommunication { CommunicatesByEmpathy, CommunicatesBySpeech };
 

@@ -1,7 +1,7 @@
 // An intelligent weapon as the game master reads it: a few labelled lines.
 #pragma once
 
-#include "screen/text.h"
+#include "core/text.h"
 
 constexpr int MaxSheetLines = 8;
 

@@ -10,15 +10,22 @@
 
 // Plain characters.
 constexpr int KeyCodeBackspace = 8;
+constexpr int KeyCodeTab = 9;
 constexpr int KeyCodeEnter = 13;
+constexpr int KeyCodeEsc = 27;
 
 // Scan codes of the extended keys.
+constexpr int KeyCodeF1 = 59;  // F1 to F10 follow one another: 59 to 68
+constexpr int KeyCodeF10 = 68;
 constexpr int KeyCodeHome = 71;
 constexpr int KeyCodeUp = 72;
+constexpr int KeyCodePageUp = 73;
 constexpr int KeyCodeLeft = 75;
 constexpr int KeyCodeRight = 77;
 constexpr int KeyCodeEnd = 79;
 constexpr int KeyCodeDown = 80;
+constexpr int KeyCodePageDown = 81;
+constexpr int KeyCodeIns = 82;
 constexpr int KeyCodeDel = 83;
 
 // The same keys as the keyboard delivers them.
@@ -31,3 +38,9 @@ constexpr int KeyRight = KeyExtended + KeyCodeRight;
 constexpr int KeyEnd = KeyExtended + KeyCodeEnd;
 constexpr int KeyDown = KeyExtended + KeyCodeDown;
 constexpr int KeyDel = KeyExtended + KeyCodeDel;
+constexpr int KeyIns = KeyExtended + KeyCodeIns;
+constexpr int KeyPageUp = KeyExtended + KeyCodePageUp;
+constexpr int KeyPageDown = KeyExtended + KeyCodePageDown;
+constexpr int KeyEsc = KeyCodeEsc;
+constexpr int KeyTab = KeyCodeTab;
+constexpr int KeyF(int n) { return KeyExtended + KeyCodeF1 + n - 1; }  // F1 to F10

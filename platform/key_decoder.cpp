@@ -1,65 +1,41 @@
 #include "platform/key_decoder.h"
 
+#include <string_view>
+
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
+#include "platform/key_table.h"
 
 namespace {
 
-constexpr int Extended(int scan) { return KeyExtended + scan; }
-
-// The arrows, Home and End: the same final letters after CSI and after SS3.
-int CursorKey(char final) {
-    switch (final) {
-        case 'A': return KeyCodeUp;
-        case 'B': return KeyCodeDown;
-        case 'C': return KeyCodeRight;
-        case 'D': return KeyCodeLeft;
-        case 'H': return KeyCodeHome;
-        case 'F': return KeyCodeEnd;
-        default: return 0;
+// The key the table gives for Esc, `introducer` and `final` with `number` between them
+// (-1: no number), or 0.
+int TableKey(char introducer, int number, char final) {
+    char sequence[8] = {'\x1b', introducer};
+    int length = 2;
+    // A lone parameter of 1 before a letter is the same key as none (ESC [ 1 A).
+    if (number >= 0 && !(number == 1 && final != '~')) {
+        if (number >= 100) sequence[length++] = static_cast<char>('0' + number / 100);
+        if (number >= 10) sequence[length++] = static_cast<char>('0' + number / 10 % 10);
+        sequence[length++] = static_cast<char>('0' + number % 10);
     }
+    sequence[length++] = final;
+    return KeyForSequence(std::string_view(sequence, static_cast<std::size_t>(length)));
 }
 
-// The scan code for a CSI sequence ending in `final`, or 0 where it is not a key of the
-// table (modified keys among them: those are swallowed whole).
+// The key for a CSI sequence ending in `final`, or 0 where it is not a key of the table
+// (modified keys among them: those are swallowed whole). Its number is read as a number,
+// so that ESC [ 0 3 ~ is ESC [ 3 ~.
 int CsiKey(const KeyDecoder& d, char final) {
     if (d.overlong) return 0;
-    int number = 0;
-    bool hasNumber = false;
+    int number = -1;
     for (int i = 0; i < d.parameterCount; ++i) {
         char c = d.parameters[i];
         if (c < '0' || c > '9') return 0;  // ';' (modifiers), private markers, intermediates
-        number = number * 10 + (c - '0');
+        number = (number < 0 ? 0 : number * 10) + (c - '0');
         if (number > 999) return 0;
-        hasNumber = true;
     }
-    if (final == '~') {
-        if (!hasNumber) return 0;
-        switch (number) {
-            case 1: case 7: return KeyCodeHome;
-            case 4: case 8: return KeyCodeEnd;
-            case 2: return 82;
-            case 3: return KeyCodeDel;
-            case 5: return 73;
-            case 6: return 81;
-            case 11: case 12: case 13: case 14: return 59 + (number - 11);
-            case 15: return 63;
-            case 17: case 18: case 19: case 20: case 21: return 64 + (number - 17);
-            default: return 0;
-        }
-    }
-    if (hasNumber && number != 1) return 0;
-    return CursorKey(final);
-}
-
-int Ss3Key(char final) {
-    switch (final) {
-        case 'P': return 59;
-        case 'Q': return 60;
-        case 'R': return 61;
-        case 'S': return 62;
-        default: return CursorKey(final);
-    }
+    return TableKey('[', number, final);
 }
 
 // A byte met outside any sequence.
@@ -68,12 +44,14 @@ int GroundByte(KeyDecoder& d, std::uint8_t byte, int* keys) {
         case 0x1B: d.mode = KeyDecoder::Escape; return 0;
         case 0x03: keys[0] = KeyBreak; return 1;
         case 0x1A: keys[0] = KeySuspend; return 1;
-        case 0x7F: case 0x08: keys[0] = 8; return 1;
         case 0x00: return 0;  // a plain 0 would read as the start of an extended key
         default: break;
     }
     if (byte < 0x80) {
-        keys[0] = byte;
+        // A byte the table names (the erase character as Backspace), else the character.
+        char single = static_cast<char>(byte);
+        int key = KeyForSequence(std::string_view(&single, 1));
+        keys[0] = key != 0 ? key : byte;
         return 1;
     }
     bool leftOver = false;
@@ -98,14 +76,14 @@ int EscapeByte(KeyDecoder& d, std::uint8_t byte, int* keys) {
             return 0;
         case 0x1B:
             // Two Escs: the first was a key of its own.
-            keys[0] = 27;
+            keys[0] = KeyEsc;
             return 1;
         default:
             break;
     }
     d.mode = KeyDecoder::Ground;
     if (byte >= 0x20 && byte < 0x7F) return 0;  // Alt with a character: not a key of ours
-    keys[0] = 27;
+    keys[0] = KeyEsc;
     return 1 + GroundByte(d, byte, keys + 1);
 }
 
@@ -126,9 +104,9 @@ int CsiByte(KeyDecoder& d, std::uint8_t byte, int* keys) {
         return 0;
     }
     if (byte >= 0x40 && byte <= 0x7E) {
-        int scan = CsiKey(d, static_cast<char>(byte));
-        if (scan == 0) return 0;
-        keys[0] = Extended(scan);
+        int key = CsiKey(d, static_cast<char>(byte));
+        if (key == 0) return 0;
+        keys[0] = key;
         return 1;
     }
     // Broken off: what came so far is dropped, the byte counts on its own.
@@ -138,9 +116,9 @@ int CsiByte(KeyDecoder& d, std::uint8_t byte, int* keys) {
 int Ss3Byte(KeyDecoder& d, std::uint8_t byte, int* keys) {
     d.mode = KeyDecoder::Ground;
     if (byte >= 0x40 && byte <= 0x7E) {
-        int scan = Ss3Key(static_cast<char>(byte));
-        if (scan == 0) return 0;
-        keys[0] = Extended(scan);
+        int key = TableKey('O', -1, static_cast<char>(byte));
+        if (key == 0) return 0;
+        keys[0] = key;
         return 1;
     }
     if (byte >= 0x20 && byte <= 0x3F) {
@@ -230,6 +208,6 @@ int DecodeTimeout(KeyDecoder& d, int* keys) {
     d.mode = KeyDecoder::Ground;
     d.utf8 = Utf8Decoder{};
     if (!loneEscape) return 0;
-    keys[0] = 27;
+    keys[0] = KeyEsc;
     return 1;
 }

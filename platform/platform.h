@@ -95,6 +95,10 @@ struct PlatformSeam {
 
     // The shell's side: see ShellSeam. Null members where a platform has no shell.
     ShellSeam Shell;
+
+    // The message of a run-time error, just before the program ends with it, for a
+    // platform that can show more than the screen (the page's end pane). May be left out.
+    void (*ShowRunError)(const char* message) = nullptr;
 };
 
 extern PlatformSeam Platform;

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/web_platform.h"
 
@@ -15,6 +16,9 @@ EM_JS(void, PageShowEnd, (int status, const char* message), {
 
 EM_ASYNC_JS(void, PageWaitForever, (), { await new Promise(function() {}); });
 
+// The run-time error the program stops with, if it does: the page shows it as it is.
+std::string RunErrorMessage;
+
 [[noreturn]] void StopHere() {
     PageWaitForever();
     std::abort();
@@ -22,8 +26,10 @@ EM_ASYNC_JS(void, PageWaitForever, (), { await new Promise(function() {}); });
 
 }  // namespace
 
+void WebShowRunError(const char* message) { RunErrorMessage = message; }
+
 void WebExit(int status) {
-    PageShowEnd(status, nullptr);
+    PageShowEnd(status, RunErrorMessage.empty() ? nullptr : RunErrorMessage.c_str());
     StopHere();
 }
 

@@ -2,7 +2,6 @@
 // a fresh start.
 (function (page) {
   "use strict";
-  const RunError = /Runtime error \d{3} at [0-9A-F]{4}:[0-9A-F]{4}\./;
   let ended = null;
 
   function howItEnded(status) {
@@ -17,10 +16,6 @@
     },
     show(status, message) {
       page.keys.stop();
-      if (!message) {
-        const error = page.screen.text().join("\n").match(RunError);
-        message = error ? error[0] : "";
-      }
       ended = { status, message };
       document.getElementById("end-status").textContent = howItEnded(status);
       document.getElementById("end-message").textContent = message;

@@ -2,9 +2,14 @@
 // a read waits on the queue without using the processor.
 #include <emscripten.h>
 
+#include "platform/key_table.h"
 #include "platform/web_platform.h"
 
 namespace {
+
+EM_JS(void, PageLearnKey, (const char* name, int code), {
+    MagicItemsPage.keys.learnKey(UTF8ToString(name), code);
+});
 
 EM_ASYNC_JS(int, PageWaitForKey, (), { return await MagicItemsPage.keys.next(); });
 EM_JS(int, PageBreakSeen, (), { return MagicItemsPage.keys.breakSeen() ? 1 : 0; });
@@ -16,6 +21,10 @@ constexpr double BreakLookMilliseconds = 50.0;
 double LastTurn = 0.0;
 
 }  // namespace
+
+void TeachPageKeys() {
+    for (int i = 0; i < KeyTableSize; ++i) PageLearnKey(KeyTable[i].webName, KeyTable[i].key);
+}
 
 int WebNextKey() {
     if (PageBreakSeen()) return KeyBreak;

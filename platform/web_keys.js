@@ -3,19 +3,18 @@
 // program, and when, is web_key_rules.js's.
 (function (page) {
   "use strict";
-  const Extended = 0x100, Break = -1;
+  const Break = -1;
   // The PC's keyboard buffer holds fifteen keys; those typed while it is full are lost.
   const Typeahead = 15;
-  const ScanCodes = {
-    ArrowUp: 72, ArrowDown: 80, ArrowRight: 77, ArrowLeft: 75, Home: 71, End: 79,
-    Delete: 83, Insert: 82, PageUp: 73, PageDown: 81, F1: 59, F2: 60, F3: 61, F4: 62,
-    F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-  };
-  const Plain = { Backspace: 8, Enter: 13, Escape: 27, Tab: 9 };
+  // The touch buttons, by the names of the keys they stand for.
   const TouchKeys = {
-    up: Extended + 72, down: Extended + 80, left: Extended + 75, right: Extended + 77,
-    enter: 13, backspace: 8,
+    up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight",
+    enter: "Enter", backspace: "Backspace",
   };
+
+  // The browser's names of keys to the program's codes, learnt from the program's own
+  // key table, as the glyphs are.
+  const namedKeys = new Map();
 
   // Unicode to code page 437, learnt from the program's own glyph table.
   const characterCodes = new Map();
@@ -43,8 +42,7 @@
   function codeFor(event) {
     if (event.altKey || event.metaKey) return null;
     if (event.ctrlKey) return null;
-    if (event.key in ScanCodes) return Extended + ScanCodes[event.key];
-    if (event.key in Plain) return Plain[event.key];
+    if (namedKeys.has(event.key)) return namedKeys.get(event.key);
     const points = Array.from(event.key);
     if (points.length !== 1) return null;
     const code = characterCodes.get(points[0]);
@@ -71,7 +69,9 @@
     document.getElementById("touch-keys").addEventListener("click", (event) => {
       const button = event.target.closest("button");
       if (!button) return;
-      const code = button.dataset.key ? TouchKeys[button.dataset.key] : Number(button.dataset.code);
+      const code = button.dataset.key ? namedKeys.get(TouchKeys[button.dataset.key])
+                                      : Number(button.dataset.code);
+      if (code === undefined) return;
       take(code);
       // Keys from the keyboard go on reaching the screen after a tap.
       document.getElementById("screen").focus({ preventScroll: true });
@@ -83,6 +83,7 @@
       document.addEventListener("keydown", onKeyDown);
       buildTouchKeys();
     },
+    learnKey(name, code) { namedKeys.set(name, code); },
     learnGlyph(character, glyph) {
       // Controls and the house have glyphs too, but are not typed as characters.
       if (character < 0x20 || character === 0x7F) return;

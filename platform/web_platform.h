@@ -30,6 +30,10 @@ int WebCreateForWriting(const char* name, FileHandle* handle);
 int WebCloseFile(FileHandle handle);
 int WebWritePrinter(const std::uint8_t* bytes, int size);
 [[noreturn]] void WebExit(int status);
+// Hands the page the key table's names of keys, before the first key read.
+void TeachPageKeys();
+// Keeps a run-time error's message for the end pane that WebExit shows.
+void WebShowRunError(const char* message);
 // The folder the tables are in, and the program's current directory.
 void EnterTableFolder();
 // Hands the page the glyphs of code page 437, for the screen, the keys and the printer.

@@ -3,6 +3,7 @@
 
 void StartWebPlatform() {
     TeachPageGlyphs();
+    TeachPageKeys();
     EnterTableFolder();
     // No command line, batch commands or session log in a tab: the shell's side stays null.
     Platform = PlatformSeam{
@@ -19,5 +20,6 @@ void StartWebPlatform() {
         .CreateForWriting = WebCreateForWriting,
         .WriteLine = UnixWriteLine,
         .WritePrinter = WebWritePrinter,
+        .ShowRunError = WebShowRunError,
     };
 }

@@ -1,7 +1,7 @@
 // One-line edit fields: a short text typed into a fixed-width field on the screen.
 #pragma once
 
-#include "screen/text.h"
+#include "core/text.h"
 
 enum AcceptedCharacters { EditDigits, EditName };
 

@@ -1,4 +1,4 @@
-#include "screen/run_error.h"
+#include "core/run_error.h"
 #include "screen/screen.h"
 
 namespace {

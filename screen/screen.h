@@ -9,7 +9,7 @@
 #include "platform/dos_colours.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
-#include "screen/text.h"
+#include "core/text.h"
 
 // The screen buffer: row after row, two bytes a cell, character then attribute.
 extern std::uint8_t ScreenBuffer[ScreenBytes];
@@ -60,6 +60,8 @@ void DrawFooter();
 
 // Sends the screen to the terminal; done before everything that waits.
 void FlushScreen();
+// Shows the screen once more and ends the program with the status.
+[[noreturn]] void Halt(int status);
 
 int ReadChar();
 // Forgets a scan code left waiting by ReadChar; for a fresh start.

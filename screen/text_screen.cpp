@@ -1,5 +1,7 @@
+#include <cstdlib>
 #include <cstring>
 
+#include "core/run_error.h"
 #include "data/title_image.h"
 #include "screen/screen.h"
 
@@ -145,3 +147,24 @@ void FlushScreen() {
     Platform.Present(ScreenBuffer, CursorColumn, CursorRow, CurrentCursorShape, PendingBells);
     PendingBells = 0;
 }
+
+void Halt(int status) {
+    FlushScreen();
+    Platform.Exit(status);
+    std::abort();
+}
+
+namespace {
+
+// A run-time error's message goes where the cursor stands, as any console text, and the
+// screen is shown once more before the end.
+void ShowStopOnScreen(const char* message) {
+    PutConsoleText(message);
+    PutConsoleText("\r\n");
+    FlushScreen();
+}
+
+// Put in before main runs: a stop can come at any time from then on.
+[[maybe_unused]] const bool StopShownOnScreen = (ShowStop = ShowStopOnScreen, true);
+
+}  // namespace

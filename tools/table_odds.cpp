@@ -15,7 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/table_search.h"
 #include "platform/write_all.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "tools/table_codec.h"
 #include "tools/table_files.h"
 

@@ -21,7 +21,7 @@
 #include "items/table_catalogue.h"
 #include "platform/platform.h"
 #include "platform/table_search.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "tests/batch/readers.h"
 #include "tests/batch/run_program.h"
 #include "tests/cli/environment_scope.h"

@@ -14,7 +14,7 @@
 
 #include "items/item_roll.h"
 #include "platform/platform.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "tests/batch/run_program.h"
 #include "tests/support/table_fixtures.h"
 #include "tests/support/temp_folder.h"

@@ -11,7 +11,7 @@
 #include "flow/roll_record.h"
 #include "items/item_roll.h"
 #include "items/table_catalogue.h"
-#include "screen/text.h"
+#include "core/text.h"
 
 namespace {
 

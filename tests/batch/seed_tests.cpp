@@ -5,7 +5,7 @@
 #include <string>
 
 #include "flow/seed.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "tests/batch/run_program.h"
 
 namespace {

@@ -63,6 +63,9 @@ TEST(CommandLine, EachOptionItsStatusAndItsStream) {
         {{"-hV"}, 0, "HELP", ""},
         // Mistakes: a word of usage on standard error, nothing on standard output, status 2.
         {{"-x"}, 2, "", "unknown option '-x'"},
+        // The options with no short name have none: a letter for them is a mistake.
+        {{"-f", "json", "items"}, 2, "", "unknown option '-f'"},
+        {{"-l", "run.jsonl", "items"}, 2, "", "unknown option '-l'"},
         {{"--bogus"}, 2, "", "unknown option '--bogus'"},
         {{"--help=yes"}, 2, "", "option '--help' takes no argument"},
         {{"-t"}, 2, "", "option '-t' needs an argument"},
@@ -87,8 +90,12 @@ TEST(CommandLine, EachOptionItsStatusAndItsStream) {
         EXPECT_EQ(outcome.status, c.status);
         if (c.out == "HELP") {
             EXPECT_TRUE(outcome.out.rfind("Usage: magicitems [OPTION]...\n", 0) == 0) << outcome.out;
-            for (const char* option : {"-t, --tables DIR", "-h, --help", "-V, --version"}) {
-                EXPECT_TRUE(Contains(outcome.out, option)) << option;
+            // Each option's names at the start of its line, its help at one column.
+            for (const char* option : {"  -t, --tables DIR      read", "  -s, --seed S          start",
+                                       "      --log FILE        append", "      --format FORMAT   batch",
+                                       "      --trace           batch", "  -h, --help            show",
+                                       "  -V, --version         show"}) {
+                EXPECT_TRUE(Contains(outcome.out, std::string("\n") + option)) << option;
             }
         } else {
             EXPECT_EQ(outcome.out, c.out);

@@ -4,12 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/dos_colours.h"
 #include "magicitems_session.h"
@@ -44,9 +47,10 @@ TEST(Program, TitleScreenBannerFooterAndMenu) {
     ASSERT_TRUE(WaitForMenu(s, Wait)) << s.ScreenDump();
 
     int grey = 0, red = 0, melt = 0;
-    for (int row = 1; row <= 14; ++row) {
+    // The title image all round the menu's four entries, and below them to the footer.
+    for (int row = 1; row <= 23; ++row) {
         for (int col = 1; col <= 80; ++col) {
-            if (row >= 12 && col >= 12 && col <= 72) continue;  // the menu's place
+            if (row >= 12 && row <= 15 && col >= 12 && col <= 72) continue;  // the menu's place
             CellInfo cell = s.Cell(col, row);
             if (cell.ch == U' ') continue;
             int fg = AnsiToDos(cell.fg), bg = AnsiToDos(cell.bg);
@@ -217,6 +221,36 @@ TEST(Program, SuspendRestoresTheTerminalAndResumeRepaints) {
     EXPECT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait));
 }
 
+// The Linux console hides and shows its cursor with codes of its own; any other terminal,
+// or none named at all, gets the usual ones.
+TEST(Program, TheTerminalTypeChoosesTheCursorCodes) {
+    struct Case {
+        const char* term;  // the shell's line that sets TERM or takes it away
+        const char* hide;
+        const char* restore;
+    };
+    const Case cases[] = {
+        {"export TERM=linux", "\x1b[?1c", "\x1b[0m\x1b[?0c\x1b[?7h"},
+        {"export TERM=xterm-256color", "\x1b[?25l", "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h"},
+        {"unset TERM", "\x1b[?25l", "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        TerminalSession s;
+        std::string script = std::string(c.term) + "; exec '" + MAGICITEMS_BINARY + "'";
+        ASSERT_TRUE(s.Start({"/bin/bash", "--norc", "-c", script}, MAGICITEMS_TABLES_DIR,
+                            {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}}));
+        ASSERT_TRUE(WaitForMenu(s, Wait)) << s.ScreenDump();
+        s.Send(TypedCtrlC);
+        ExitStatus exit = s.WaitExit(Wait);
+        ASSERT_TRUE(exit.exited);
+        EXPECT_EQ(exit.status, 255);
+        const std::string& raw = s.RawOutput();
+        EXPECT_NE(raw.find(c.hide), std::string::npos);
+        EXPECT_EQ(raw.substr(raw.size() - std::min(raw.size(), std::strlen(c.restore))), c.restore);
+    }
+}
+
 TEST(Program, StopAndContinueFromOutsideRepaints) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));
@@ -234,6 +268,8 @@ TEST(Program, LevelPickerAndItemCountRoll) {
     TerminalSession s;
     ASSERT_TRUE(StartProgram(s));
     ASSERT_TRUE(WaitForMenu(s, Wait));
+    std::vector<std::string> menuRows;
+    for (int row = 1; row <= 25; ++row) menuRows.push_back(s.RowText(row));
     s.Send(TypedEnter);
     ASSERT_TRUE(s.WaitForText(27, 12, "Please Select your Level:", Wait)) << s.ScreenDump();
     EXPECT_EQ(DosBackground(s, 21, 14), ColourRed);  // level 1 highlighted
@@ -247,6 +283,9 @@ TEST(Program, LevelPickerAndItemCountRoll) {
     std::string result = s.TextAt(28, 18, 30);
     EXPECT_EQ(result.rfind("Your PC has ", 0), 0u) << result;
     EXPECT_NE(result.find(" Eldri Items !"), std::string::npos);
+    // The picker made way for the roll: its question and its rows of levels are gone.
+    EXPECT_EQ(s.RowText(12).find("Level"), std::string::npos) << s.ScreenDump();
+    EXPECT_EQ(s.RowText(15).find_first_of("0123456789"), std::string::npos) << s.ScreenDump();
     int count = std::atoi(result.c_str() + 12);
     EXPECT_GE(count, 0);
     EXPECT_LE(count, 4);
@@ -255,6 +294,11 @@ TEST(Program, LevelPickerAndItemCountRoll) {
     ASSERT_TRUE(s.WaitUntil([&] { return HighlightedRow(s) == 13; }, Wait)) << s.ScreenDump();
     EXPECT_EQ(s.TextAt(75, 23, 4), "    ");
     EXPECT_EQ(s.TextAt(35, 24, 16), "QOB Technologies");
+    // Back at the menu, nothing of the picker or the roll is left: every row reads as it
+    // did before entry 1, only the highlight has moved.
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(s.RowText(row), menuRows[row - 1]) << "row " << row;
+    }
 }
 
 TEST(Program, GenerationRunToAFile) {

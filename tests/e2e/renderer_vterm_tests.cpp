@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/renderer.h"
@@ -115,6 +116,41 @@ TEST_F(RendererOnATerminal, RandomChangesAlwaysEndOnTheBuffer) { ShowRandomChang
 TEST_F(RendererOnATerminal, InMonochromeRandomChangesEndOnTheStyles) {
     renderer.monochrome = true;
     ShowRandomChanges(20261224);
+}
+
+// Unchanged cells between two changes may be sent again instead of moved over, but only
+// those of the row the terminal's cursor is on. The screen is filled with text of one
+// colour, so that resending is the shorter way and each cell differs from its neighbours.
+TEST_F(RendererOnATerminal, UnchangedCellsAreResentOnlyOnTheCursorsRow) {
+    struct Change {
+        int column, row;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {"a gap of one cell on a row", {{5, 3}, {7, 3}}},
+        {"a gap of three cells on a row", {{10, 8}, {14, 8}}},
+        {"the next change on the next row, further right", {{5, 3}, {7, 4}}},
+        {"the next change on a row far below, further right", {{20, 2}, {23, 24}}},
+        {"the last cell of a row, then the next row", {{79, 10}, {2, 11}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < ScreenBytes; i += 2) {
+            cells[i] = static_cast<std::uint8_t>('A' + (i / 2) % 23);
+            cells[i + 1] = 0x07;
+        }
+        InvalidateRenderer(renderer);
+        Show(1, 1, CursorHidden);
+        for (const Change& change : c.changes) {
+            cells[((change.row - 1) * 80 + change.column - 1) * 2] = '#';
+        }
+        Show(1, 1, CursorHidden);
+        ExpectTerminalShowsBuffer(1, 1);
+        if (HasFatalFailure()) return;
+    }
 }
 
 TEST_F(RendererOnATerminal, RepaintAfterSomeoneElseWroteOnTheTerminal) {

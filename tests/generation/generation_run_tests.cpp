@@ -19,7 +19,7 @@
 #include "items/generation_run.h"
 #include "items/item_output.h"
 #include "platform/unix_files.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/table_fixtures.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "items/item_roll.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/table_fixtures.h"
 #include "tests/support/temp_folder.h"

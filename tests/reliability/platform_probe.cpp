@@ -2,16 +2,23 @@
 // timeout, the look for a waiting Ctrl-C, the input flush and the keyboard buffer's bound.
 // It reports on standard output, one line per event, and waits for the test's bytes.
 //
-//   platform_probe keys | break | drop | typeahead
+//   platform_probe keys | break | drop | typeahead | wake-race | exit-race
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "platform/unix_platform.h"
+#include "platform/unix_terminal.h"
 #include "platform/write_all.h"
 
 namespace {
@@ -84,14 +91,102 @@ void Typeahead() {
     Report("kept " + std::to_string(kept));
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Signals for the races come from a thread of the probe's own, as from outside: it blocks
+// them all, so each one goes to the main thread.
+void BlockSignalsInThisThread() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+}
+
+void SpinUntil(Clock::time_point when) {
+    while (Clock::now() < when) {
+    }
+}
+
+// A Ctrl-C from outside (SIGINT) while a repaint runs just before the wait for a key: the
+// wait must end at once, round after round. The repaint is what a resize coming with the
+// Ctrl-C brings, and it holds the main thread between its look at the flag and the wait
+// long enough for a signal to land there often. A round not over within a second (a
+// wake takes microseconds) is a wake that was missed.
+void WakeRace() {
+    constexpr int Rounds = 400;
+    std::uint8_t screen[ScreenBytes];
+    for (int i = 0; i < ScreenBytes; i += 2) {
+        screen[i] = static_cast<std::uint8_t>('a' + (i / 2) % 26);
+        screen[i + 1] = static_cast<std::uint8_t>(1 + (i / 2) % 15);
+    }
+    Platform.Present(screen, 1, 1, CursorHidden, 0);
+    std::atomic<int> started{0}, finished{0};
+    std::atomic<long long> window{20000};  // nanoseconds in which to send the signal
+    std::thread sender([&] {
+        BlockSignalsInThisThread();
+        std::mt19937 random(20261223);
+        for (int round = 1; round <= Rounds; ++round) {
+            while (started.load() < round) {
+            }
+            auto go = Clock::now();
+            SpinUntil(go + std::chrono::nanoseconds(random() % static_cast<unsigned>(window.load())));
+            kill(getpid(), SIGINT);
+            auto deadline = Clock::now() + std::chrono::seconds(1);
+            while (finished.load() < round) {
+                if (Clock::now() > deadline) {
+                    Report("missed the wake in round " + std::to_string(round));
+                    LeaveTerminal(3);
+                }
+            }
+        }
+    });
+    Report("ready");
+    int woke = 0;
+    for (int round = 1; round <= Rounds; ++round) {
+        BreakSeen = 0;
+        RepaintWanted = 1;
+        auto begun = Clock::now();
+        started.store(round);
+        if (Platform.NextKey() == KeyBreak) ++woke;
+        long long took = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begun).count();
+        window.store(std::clamp(took, 1000LL, 10000000LL));
+        finished.store(round);
+    }
+    sender.join();
+    Report("woke " + std::to_string(woke) + " of " + std::to_string(Rounds));
+}
+
+// A signal that ends the program (SIGTERM) sent from outside just as the program ends on
+// its own, `delayNanoseconds` after the signal has gone: the terminal is restored once,
+// whichever comes first, and never again by a handler cutting into the end.
+void ExitRace(long long delayNanoseconds) {
+    std::atomic<bool> waiting{false}, go{false};
+    std::thread sender([&] {
+        BlockSignalsInThisThread();
+        waiting.store(true);
+        while (!go.load()) {
+        }
+        kill(getpid(), SIGTERM);
+    });
+    sender.detach();
+    Report("ready");
+    while (!waiting.load()) {
+    }
+    auto sent = Clock::now();
+    go.store(true);
+    SpinUntil(sent + std::chrono::nanoseconds(delayNanoseconds));
+    Platform.Exit(7);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || !StartUnixPlatform()) return 2;
+    if (argc < 2 || !StartUnixPlatform()) return 2;
     std::string mode = argv[1];
     if (mode == "keys") Keys();
     else if (mode == "break") Break();
     else if (mode == "drop") Drop();
     else if (mode == "typeahead") Typeahead();
+    else if (mode == "wake-race") WakeRace();
+    else if (mode == "exit-race" && argc == 3) ExitRace(std::stoll(argv[2]));
     Platform.Exit(0);
 }

@@ -81,4 +81,18 @@ TEST(UnixInput, TheKeyboardBufferKeepsFifteenKeysButNeverDropsCtrlC) {
     }
 }
 
+// A Ctrl-C from outside that lands after the look at the flag and before the wait must
+// still end the wait: the probe repeats that race hundreds of times.
+TEST(UnixInput, ASignalJustBeforeTheWaitStillEndsIt) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProbe(s, "wake-race")) << s.LastError();
+    // Hundreds of rounds, each of them a repaint: a limit well past what they take.
+    EXPECT_TRUE(s.WaitUntil([&] { return s.RawOutput().find(" of 400\r\n") != std::string::npos ||
+                                         s.RawOutput().find("missed") != std::string::npos; },
+                            120000));
+    EXPECT_NE(s.RawOutput().find("woke 400 of 400\r\n"), std::string::npos)
+        << s.RawOutput().substr(s.RawOutput().rfind("\x1b") + 1);
+    EXPECT_TRUE(s.WaitExit(Wait).exited);
+}
+
 }  // namespace

@@ -72,6 +72,27 @@ TEST(WaysOut, CtrlCFollowedByJobControlKeysStillEndsWith255Restored) {
     RemoveFolder(folder);
 }
 
+// A signal that would end the program, sent as the program ends on its own: whichever
+// comes first restores the terminal, once, and its status is the one the program ends
+// with. The signal's moment moves over the end a little each run.
+TEST(WaysOut, ASignalDuringTheEndCannotRestoreTheTerminalASecondTime) {
+    const std::string restore = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h";
+    int restoredTwice = 0;
+    for (int run = 0; run < 150; ++run) {
+        TerminalSession s;
+        std::string delay = std::to_string(run % 50 * 400);  // nanoseconds
+        ASSERT_TRUE(s.Start({PLATFORM_PROBE, "exit-race", delay})) << s.LastError();
+        ExitStatus exit = s.WaitExit(Wait);
+        ASSERT_TRUE(exit.exited) << "run " << run;
+        EXPECT_TRUE(exit.status == 7 || exit.status == 128 + SIGTERM) << exit.status;
+        const std::string& raw = s.RawOutput();
+        std::size_t first = raw.find(restore);
+        ASSERT_NE(first, std::string::npos) << "run " << run;
+        if (raw.find(restore, first + 1) != std::string::npos) ++restoredTwice;
+    }
+    EXPECT_EQ(restoredTwice, 0);
+}
+
 // A file-size limit (ulimit -f) reached in the middle of the item list: the write fails
 // instead of the signal killing the program half-way through a line.
 TEST(WaysOut, AFileSizeLimitStopsTheRunWithError101AndWholeLines) {

@@ -100,6 +100,7 @@ void InstallFakePlatform() {
         .WritePrinter = FakeWritePrinter,
         .Shell = ShellStreams(),
     };
+    Platform.ShowRunError = [](const char* message) { Fake.runErrorMessage = message; };
     ResetScreenState();
     ResetKeyboardState();
 }

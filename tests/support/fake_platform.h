@@ -31,6 +31,7 @@ struct FakePlatformState {
     int writeErrorAfterLines = -1;   // file lines written before WriteLine starts to fail
     int writeError = 101;
     int linesWritten = 0;
+    std::string runErrorMessage;     // what the program handed over with a run-time error
     // Called at every Sleep: lets a test act while the program pauses.
     void (*onSleep)(int milliseconds) = nullptr;
 };

@@ -8,7 +8,7 @@
 #include "items/item_roll.h"
 #include "items/table_names.h"
 #include "items/table_scramble.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"

@@ -7,7 +7,7 @@
 #include "flow/level_roll.h"
 #include "flow/program.h"
 #include "flow/program_state.h"
-#include "screen/random_source.h"
+#include "core/random_source.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/key_table.h"
 
 namespace {
 
@@ -40,15 +41,35 @@ TEST(KeyDecoder, EveryFormOfTheKeyTable) {
         {"\x1b[20~", Ext(67)}, {"\x1b[21~", Ext(68)},
         {"\x7f", 8},          {"\x08", 8},          {"\r", 13},           {"\x1b|", 27},
         {"a", 'a'},           {"H", 'H'},           {"\t", 9},
+        // Numbers are read as numbers; a parameter of 1 before a letter is none.
+        {"\x1b[03~", Ext(83)}, {"\x1b[1A", Ext(72)}, {"\x1b[01D", Ext(75)}, {"\x1b[1H", Ext(71)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Decode(c.bytes), std::vector<int>{c.key}) << "bytes: " << c.bytes + 1;
     }
 }
 
+// Whatever the key table holds, the decoder gives: a form added there needs nothing more.
+TEST(KeyDecoder, EveryFormInTheKeyTableGivesItsKeyAndNoOtherKeyHasIt) {
+    for (int i = 0; i < KeyTableSize; ++i) {
+        for (const char* form : KeyTable[i].sequences) {
+            if (form == nullptr) continue;
+            EXPECT_EQ(Decode(form), std::vector<int>{KeyTable[i].key}) << "bytes: " << form + 1;
+            for (int j = 0; j < KeyTableSize; ++j) {
+                for (const char* other : KeyTable[j].sequences) {
+                    if (j != i && other != nullptr) {
+                        EXPECT_STRNE(form, other);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(KeyDecoder, UnknownAndModifiedSequencesAreSwallowedWhole) {
     for (const char* bytes : {"\x1b[1;5A", "\x1b[3;2~", "\x1b[99~", "\x1b[16~", "\x1b[?1u",
                               "\x1b[200~", "\x1b[I", "\x1b[Z", "\x1bO5A", "\x1bOx", "\x1bx",
+                              "\x1b ", "\x1b~",
                               "\x1b[11;3~", "\x1b[123456789012345678901234567890A"}) {
         EXPECT_EQ(Decode(std::string(bytes) + "k"), std::vector<int>{'k'}) << bytes + 1;
     }
@@ -115,6 +136,7 @@ TEST(KeyDecoder, LoneEscapeOnlyAfterTheTimeout) {
     EXPECT_FALSE(DecoderWaiting(decoder));
     // Esc followed at once by Enter is two keys; Esc Esc is an Esc and a new start.
     EXPECT_EQ(Decode("\x1b\r"), (std::vector<int>{27, 13}));
+    EXPECT_EQ(Decode("\x1b\x7f"), (std::vector<int>{27, 8}));
     EXPECT_EQ(Decode("\x1b\x1b[A"), (std::vector<int>{27, Ext(72)}));
     // A sequence broken off by the timeout gives nothing.
     EXPECT_EQ(Decode("\x1b[1|x"), std::vector<int>{'x'});

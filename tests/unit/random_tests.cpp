@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "screen/random_source.h"
+#include "core/random_source.h"
 
 namespace {
 

@@ -158,6 +158,37 @@ TEST(Renderer, AsciiStandInsWhereTheLocaleIsNotUtf8) {
     }
 }
 
+// Printable ASCII is itself in either form, and a key typed as it comes back as itself.
+TEST(Renderer, PrintableAsciiShowsAsItself) {
+    for (int c = 0x20; c <= 0x7E; ++c) {
+        std::string same(1, static_cast<char>(c));
+        EXPECT_EQ(GlyphFor(static_cast<std::uint8_t>(c), true), same) << c;
+        EXPECT_EQ(GlyphFor(static_cast<std::uint8_t>(c), false), same) << c;
+        EXPECT_EQ(Cp437FromUnicode(static_cast<char32_t>(c)), c) << c;
+    }
+}
+
+// Without UTF-8 the frames keep their look: lines as lines, corners and joins as '+'.
+TEST(Renderer, AsciiStandInsKeepTheLookOfFramesAndBlocks) {
+    struct Case {
+        std::uint8_t character;
+        char standIn;
+    };
+    const Case cases[] = {
+        {0xB3, '|'}, {0xBA, '|'}, {0xC4, '-'}, {0xCD, '-'},  // single and double lines
+        {0xDA, '+'}, {0xBF, '+'}, {0xC0, '+'}, {0xD9, '+'},  // single corners
+        {0xC9, '+'}, {0xBB, '+'}, {0xC8, '+'}, {0xBC, '+'},  // double corners
+        {0xB4, '+'}, {0xC5, '+'}, {0xCE, '+'}, {0xD8, '+'},  // joins
+        {0xB0, '#'}, {0xB1, '#'}, {0xB2, '#'}, {0xDB, '#'}, {0xFE, '#'},  // shades, blocks
+        {0xDC, '_'}, {0xDD, '['}, {0xDE, ']'}, {0xDF, '"'},  // half blocks
+        {0x00, ' '}, {0xFF, ' '},                            // blanks
+        {0x01, '?'}, {0x7F, '?'}, {0x82, '?'}, {0xE0, '?'},  // the rest: no look of their own
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GlyphFor(c.character, false), std::string(1, c.standIn)) << int(c.character);
+    }
+}
+
 TEST(Renderer, Cp437GlyphsRoundTrip) {
     EXPECT_EQ(GlyphFor(0x00, true), " ");
     EXPECT_EQ(GlyphFor(0x01, true), "\xe2\x98\xba");

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "data/title_image.h"
-#include "screen/run_error.h"
+#include "items/item_tables.h"
+#include "core/run_error.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"
 
@@ -256,18 +257,24 @@ TEST_F(ScreenTest, RunErrorWritesItsMessageAtTheCursorAndExitsWithTheNumber) {
     EXPECT_EQ(message[30], '.');
     EXPECT_EQ(CursorColumn, 1);
     EXPECT_EQ(CursorRow, 23);
+    // The platform is handed the message as the screen shows it, without its line end.
+    EXPECT_EQ(Fake.runErrorMessage, message.substr(0, 31));
+    Fake.runErrorMessage.clear();
     EXPECT_EQ(StatusOf([] { CheckResult(0); }), -1);
+    EXPECT_EQ(Fake.runErrorMessage, "");
 }
 
 TEST_F(ScreenTest, RunErrorLocationNamesTheModuleAndLineOfTheFailingCall) {
-    // Two calls on two lines: each names its own line, and this file, which does no
-    // input or output of the program's own, is module 0.
+    // Two calls on two lines: each names its own line, and a call that gives no module,
+    // as from this file, which does no input or output of the program's own, is module
+    // 0; a call that gives one is shown with it.
     unsigned firstLine = 0, secondLine = 0;
     auto failAt = [&](int which) {
         InstallFakePlatform();
         StatusOf([&] {
             if (which == 0) { firstLine = __LINE__; CheckResult(101); }
             if (which == 1) { secondLine = __LINE__; CheckResult(101); }
+            if (which == 2) { secondLine = __LINE__; CheckResult(101, ModuleItemTables); }
         });
         return ScreenText(1, 1, 31);
     };
@@ -279,9 +286,9 @@ TEST_F(ScreenTest, RunErrorLocationNamesTheModuleAndLineOfTheFailingCall) {
     std::snprintf(expected, sizeof expected, "Runtime error 101 at 0000:%04X.", secondLine);
     EXPECT_EQ(second, expected);
     EXPECT_NE(first, second);
-    EXPECT_EQ(ModuleNumber("/x/y/item_tables.cpp"), ModuleItemTables);
-    EXPECT_EQ(ModuleNumber("item_output.cpp"), ModuleItemOutput);
-    EXPECT_EQ(ModuleNumber("unknown.cpp"), 0);
+    std::string third = failAt(2);
+    std::snprintf(expected, sizeof expected, "Runtime error 101 at 0007:%04X.", secondLine);
+    EXPECT_EQ(third, expected);
 }
 
 TEST_F(ScreenTest, RunErrorMessageKeepsTheColoursOfEveryCellItIsWrittenOver) {

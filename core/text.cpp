@@ -1,4 +1,4 @@
-#include "screen/text.h"
+#include "core/text.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "screen/random_source.h"
+#include "core/random_source.h"
 
 std::uint32_t RandomSeed = 0;
 bool RecordingDraws = false;
