@@ -7,6 +7,7 @@
 #include "flow/command_line.h"
 #include "items/item_roll.h"
 #include "items/table_catalogue.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ int CheckItemChoice(BatchCommandKind command) {
     if (KindsChosen.empty() && BatchFormat != BatchJson && LogFileName.empty()) return GoOnToFullScreen;
 
     std::string why;
-    if (!ReadCatalogue(why)) {
+    if (!ReadCatalogue(Platform.Shell.FindBesideTables(CatalogueFileName), why)) {
         std::fprintf(stderr, "magicitems: %s\n", why.c_str());
         return 1;
     }

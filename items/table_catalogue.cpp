@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/table_search.h"
 
 std::vector<CatalogueEntry> Catalogue;
 std::string CataloguePath;
@@ -78,10 +77,10 @@ bool ParseCatalogue(std::string_view text, std::vector<CatalogueEntry>& entries,
     return true;
 }
 
-bool ReadCatalogue(std::string& why) {
+bool ReadCatalogue(const std::string& path, std::string& why) {
     Catalogue.clear();
     ++CatalogueReads;
-    CataloguePath = FindOptionalTableFile(CatalogueFileName);
+    CataloguePath = path;
     if (CataloguePath.empty()) return true;
     std::ifstream file(CataloguePath, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

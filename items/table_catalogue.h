@@ -23,10 +23,11 @@ extern std::string CataloguePath;
 // when it is out of date.
 extern int CatalogueReads;
 
-// Reads the catalogue of the first folder of the search that has one. False, with the
-// reason in `why`, when one is found but cannot be read or holds a line that is not a
-// table's; a search that finds none is no fault and leaves the catalogue empty.
-bool ReadCatalogue(std::string& why);
+// Reads the catalogue at `path`, found by the caller along the table search (the first
+// folder that has one). False, with the reason in `why`, when it cannot be read or holds
+// a line that is not a table's; "" (a search that found none) is no fault and leaves the
+// catalogue empty.
+bool ReadCatalogue(const std::string& path, std::string& why);
 // The lines of a catalogue file into `entries`; false with the first bad line named.
 bool ParseCatalogue(std::string_view text, std::vector<CatalogueEntry>& entries, std::string& why);
 

@@ -58,6 +58,10 @@ struct ShellSeam {
     // A table folder from the command line, looked in before any other and after those
     // added before it.
     void (*AddTablesFolder)(const char* folder);
+    // Where a file kept with the tables (the catalogue of their kinds and names) is found
+    // along the table search, or "" when no folder has it; the note for a missing table
+    // is not touched.
+    std::string (*FindBesideTables)(const char* name);
 };
 
 struct PlatformSeam {

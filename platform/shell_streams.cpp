@@ -13,5 +13,6 @@ ShellSeam ShellStreams() {
         .AppendLine = AppendLine,
         .LocalDateAndTime = LocalDateAndTime,
         .AddTablesFolder = AddTablesFolder,
+        .FindBesideTables = FindOptionalTableFile,
     };
 }

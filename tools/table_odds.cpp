@@ -211,7 +211,7 @@ bool ReadTablesAlongSearch(const std::vector<int>& tables, TableLines& lines, st
 
 bool LoadCatalogue() {
     std::string why;
-    if (ReadCatalogue(why)) return true;
+    if (ReadCatalogue(FindOptionalTableFile(CatalogueFileName), why)) return true;
     std::cerr << "magicitems-tables: " << why << "\n";
     return false;
 }
