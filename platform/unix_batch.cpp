@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
+#include "platform/batch_no_screen.h"
+#include "platform/batch_stop.h"
 #include "platform/batch_streams.h"
-#include "platform/table_search.h"
+#include "platform/gathered_output.h"
 #include "platform/unix_files.h"
 #include "platform/unix_platform.h"
 #include "platform/unix_terminal.h"
@@ -21,25 +22,11 @@
 
 namespace {
 
-// The table that a batch run last failed to open or read, for the stop's message: the
-// screen that would have shown "Runtime error" is seen by nobody.
-std::string LastFileName;
-int FailedError = 0;
 char StreamError[128] = "";
-
-// Where each table was found: a batch run reads the same thirty files a hundred thousand
-// times, and the search along the folders would cost more than the reading.
-std::map<std::string, std::string> FoundTables;
 
 void NoteStreamError(int error) {
     std::snprintf(StreamError, sizeof StreamError, "%s", std::strerror(error));
 }
-
-// Standard output gathered into large writes when it is not a terminal, as a filter's
-// output is; every byte is out before the program ends, by any way but a crash.
-std::string Pending;
-bool GatherOutput = false;
-constexpr std::size_t GatherLimit = 64 * 1024;
 
 // Where the next write to `fd` lands in its file, -1 where it is no plain file.
 off_t WritePosition(int fd) {
@@ -65,6 +52,8 @@ void CutBackToWholeLine(int fd, off_t before, const void* bytes, std::size_t wri
     }
 }
 
+}  // namespace
+
 StreamResult SendToStandardOutput(const void* bytes, std::size_t size) {
     off_t before = WritePosition(STDOUT_FILENO);
     std::size_t written = 0;
@@ -76,65 +65,19 @@ StreamResult SendToStandardOutput(const void* bytes, std::size_t size) {
     return error == EPIPE ? StreamClosed : StreamFailed;
 }
 
-StreamResult SendPending() {
-    if (Pending.empty()) return StreamWritten;
-    StreamResult result = SendToStandardOutput(Pending.data(), Pending.size());
-    Pending.clear();
-    return result;
-}
-
-void BatchPresent(const std::uint8_t*, int, int, CursorShape, int) {}
-int BatchNextKey() { return KeyHangUp; }
-bool BatchBreakPending() { return false; }
-void BatchDropKeys() {}
-void BatchSleep(int) {}
-
-const char* ErrorWords(int errorNumber) {
-    switch (errorNumber) {
-        case 2: return "file not found";
-        case 3: return "path not found";
-        case 4: return "too many open files";
-        case 5: return "access denied";
-        case 100: return "disk read error";
-        case 101: return "disk write error";
-        case 161: return "read fault";
-        default: return "input or output failed";
-    }
-}
+namespace {
 
 void BatchExit(int status) {
-    // The lines made before a stop go out before its message.
-    SendPending();
-    if (status != 0) {
-        char message[400];
-        if (!LastFileName.empty() && FailedError == status) {
-            std::snprintf(message, sizeof message, "magicitems: %s: Runtime error %03d: %s\n",
-                          LastFileName.c_str(), status % 1000, ErrorWords(status));
-        } else {
-            std::snprintf(message, sizeof message, "magicitems: Runtime error %03d: %s\n",
-                          status % 1000, ErrorWords(status));
-        }
-        WriteStandardError(message);
-    }
+    SayBatchStop(status);
     _exit(status);
 }
 
 int BatchOpenForReading(const char* name, FileHandle* handle, std::string* foundAt) {
-    LastFileName = name;
-    auto known = FoundTables.find(name);
-    if (known == FoundTables.end()) known = FoundTables.emplace(name, FindTableFile(name)).first;
-    // One found nowhere is opened as named, to fail as it always has.
-    const std::string& path = known->second.empty() ? LastFileName : known->second;
-    int error = UnixOpenPath(path.c_str(), handle);
-    if (error != 0) FailedError = error;
-    if (foundAt != nullptr) *foundAt = path;
-    return error;
+    return OpenBatchTable(name, handle, foundAt, UnixOpenPath);
 }
 
 int BatchReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
-    int error = UnixReadBytes(handle, buffer, size, got);
-    if (error != 0) FailedError = error;
-    return error;
+    return NoteBatchReadError(UnixReadBytes(handle, buffer, size, got));
 }
 
 }  // namespace
@@ -146,8 +89,8 @@ void StartBatchPlatform() {
     // Past a file-size limit a write fails with EFBIG instead of killing the process in
     // the middle of a line, so that the output and the log are cut back to whole lines.
     signal(SIGXFSZ, SIG_IGN);
-    GatherOutput = !isatty(STDOUT_FILENO);
-    FoundTables.clear();
+    GatherStandardOutput(!isatty(STDOUT_FILENO));
+    ForgetBatchTables();
     Platform = PlatformSeam{
         .Present = BatchPresent,
         .NextKey = BatchNextKey,
@@ -165,16 +108,6 @@ void StartBatchPlatform() {
         .Shell = ShellStreams(),
     };
 }
-
-StreamResult WriteStandardOutput(const std::uint8_t* bytes, int size) {
-    if (GatherOutput) {
-        Pending.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-        return Pending.size() >= GatherLimit ? SendPending() : StreamWritten;
-    }
-    return SendToStandardOutput(bytes, static_cast<std::size_t>(size));
-}
-
-StreamResult FlushStandardOutput() { return SendPending(); }
 
 const char* LastStreamError() { return StreamError; }
 
