@@ -32,9 +32,3 @@ int WriteAll(int fd, const void* bytes, std::size_t size, std::size_t* written, 
     if (written != nullptr) *written = done;
     return error;
 }
-
-int WriteAllText(int fd, const char* text) {
-    std::size_t length = 0;
-    while (text[length] != '\0') ++length;
-    return WriteAll(fd, text, length);
-}

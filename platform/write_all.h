@@ -17,4 +17,8 @@ using WaitForRoom = bool (*)(int fd);
 int WriteAll(int fd, const void* bytes, std::size_t size, std::size_t* written = nullptr,
              WaitForRoom wait = nullptr);
 // The same for a string's bytes up to its terminating 0.
-int WriteAllText(int fd, const char* text);
+inline int WriteAllText(int fd, const char* text) {
+    std::size_t length = 0;
+    while (text[length] != '\0') ++length;
+    return WriteAll(fd, text, length);
+}
