@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/readable_table.h"
+#include "platform/table_folder_names.h"
 #include "platform/write_all.h"
 
 #ifndef MAGICITEMS_INSTALLED_TABLES
@@ -29,17 +30,6 @@ std::vector<std::string> CommandLineFolders;
 // Its length is stored last, so a handler never sees a note half made.
 char MissingNote[1024];
 volatile std::sig_atomic_t MissingNoteLength = 0;
-
-// A folder listed once however often it is searched, the current folder in words.
-void AppendFolderNames(const std::vector<std::string>& folders, std::string& note) {
-    std::vector<std::string> named;
-    for (const std::string& folder : folders) {
-        if (std::find(named.begin(), named.end(), folder) != named.end()) continue;
-        note += named.empty() ? " " : ", ";
-        note += folder == "." ? "the current folder" : folder;
-        named.push_back(folder);
-    }
-}
 
 // A folder that could not be read may hold the table: said first, since it is the likely
 // cause, rather than counted among the folders that do not have it.

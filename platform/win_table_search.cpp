@@ -5,13 +5,13 @@
 // before the table file; the file system itself matches names without regard to case. Paths are kept as UTF-8 and handed to Windows as UTF-16.
 #include <io.h>
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/readable_table.h"
+#include "platform/table_folder_names.h"
 #include "platform/table_search.h"
 #include "platform/win_files.h"
 
@@ -28,13 +28,7 @@ volatile std::sig_atomic_t MissingNoteLength = 0;
 
 void MakeMissingNote(const char* name, const std::vector<std::string>& folders) {
     std::string note = std::string("magicitems: ") + name + " is in none of the table folders:";
-    std::vector<std::string> named;
-    for (const std::string& folder : folders) {
-        if (std::find(named.begin(), named.end(), folder) != named.end()) continue;
-        note += named.empty() ? " " : ", ";
-        note += folder == "." ? "the current folder" : folder;
-        named.push_back(folder);
-    }
+    AppendFolderNames(folders, note);
     note += "\n";
     if (note.size() > sizeof MissingNote) note = note.substr(0, sizeof MissingNote - 4) + "...\n";
     note.copy(MissingNote, note.size());
