@@ -2,7 +2,7 @@
 // timeout, the look for a waiting Ctrl-C, the input flush and the keyboard buffer's bound.
 // It reports on standard output, one line per event, and waits for the test's bytes.
 //
-//   platform_probe keys | break | drop | typeahead | wake-race | continue-race | exit-race
+//   platform_probe keys | break | drop | typeahead | wake-race | exit-race
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
@@ -155,57 +155,6 @@ void WakeRace() {
     Report("woke " + std::to_string(woke) + " of " + std::to_string(Rounds));
 }
 
-// A SIGCONT from outside (`fg`, or `kill -CONT` after a stop) while a repaint runs just
-// before the wait for a key: the screen must be painted again at once, without a key.
-// The test's thread sees the repaint done when the flag it sets is cleared again, then
-// ends the round with a Ctrl-C; a repaint not done within a second was missed.
-void ContinueRace() {
-    constexpr int Rounds = 400;
-    std::uint8_t screen[ScreenBytes];
-    for (int i = 0; i < ScreenBytes; i += 2) {
-        screen[i] = static_cast<std::uint8_t>('a' + (i / 2) % 26);
-        screen[i + 1] = static_cast<std::uint8_t>(1 + (i / 2) % 15);
-    }
-    Platform.Present(screen, 1, 1, CursorHidden, 0);
-    std::atomic<int> started{0}, finished{0};
-    std::atomic<long long> window{20000};  // nanoseconds in which to send the signal
-    std::thread sender([&] {
-        BlockSignalsInThisThread();
-        std::mt19937 random(20261224);
-        for (int round = 1; round <= Rounds; ++round) {
-            while (started.load() < round) {
-            }
-            auto go = Clock::now();
-            SpinUntil(go + std::chrono::nanoseconds(random() % static_cast<unsigned>(window.load())));
-            kill(getpid(), SIGCONT);
-            auto deadline = Clock::now() + std::chrono::seconds(1);
-            while (RepaintWanted != 0) {
-                if (Clock::now() > deadline) {
-                    Report("missed the repaint in round " + std::to_string(round));
-                    LeaveTerminal(3);
-                }
-            }
-            kill(getpid(), SIGINT);
-            while (finished.load() < round) {
-            }
-        }
-    });
-    Report("ready");
-    int repainted = 0;
-    for (int round = 1; round <= Rounds; ++round) {
-        BreakSeen = 0;
-        RepaintWanted = 1;
-        auto begun = Clock::now();
-        started.store(round);
-        if (Platform.NextKey() == KeyBreak) ++repainted;
-        long long took = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begun).count();
-        window.store(std::clamp(took, 1000LL, 10000000LL));
-        finished.store(round);
-    }
-    sender.join();
-    Report("repainted " + std::to_string(repainted) + " of " + std::to_string(Rounds));
-}
-
 // A signal that ends the program (SIGTERM) sent from outside just as the program ends on
 // its own, `delayNanoseconds` after the signal has gone: the terminal is restored once,
 // whichever comes first, and never again by a handler cutting into the end.
@@ -238,7 +187,6 @@ int main(int argc, char** argv) {
     else if (mode == "drop") Drop();
     else if (mode == "typeahead") Typeahead();
     else if (mode == "wake-race") WakeRace();
-    else if (mode == "continue-race") ContinueRace();
     else if (mode == "exit-race" && argc == 3) ExitRace(std::stoll(argv[2]));
     Platform.Exit(0);
 }

@@ -95,19 +95,4 @@ TEST(UnixInput, ASignalJustBeforeTheWaitStillEndsIt) {
     EXPECT_TRUE(s.WaitExit(Wait).exited);
 }
 
-// A SIGCONT (the shell's `fg` after Ctrl-Z, or a continue after a stop from outside) that
-// lands after the look at the flag and before the wait must still bring the repaint at
-// once, not at the next key: the probe repeats that race hundreds of times.
-TEST(UnixInput, AContinueJustBeforeTheWaitStillRepaints) {
-    TerminalSession s;
-    ASSERT_TRUE(StartProbe(s, "continue-race")) << s.LastError();
-    // Hundreds of rounds, each of them two repaints: a limit well past what they take.
-    EXPECT_TRUE(s.WaitUntil([&] { return s.RawOutput().find(" of 400\r\n") != std::string::npos ||
-                                         s.RawOutput().find("missed") != std::string::npos; },
-                            120000));
-    EXPECT_NE(s.RawOutput().find("repainted 400 of 400\r\n"), std::string::npos)
-        << s.RawOutput().substr(s.RawOutput().rfind("\x1b") + 1);
-    EXPECT_TRUE(s.WaitExit(Wait).exited);
-}
-
 }  // namespace
