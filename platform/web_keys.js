@@ -84,6 +84,8 @@
       buildTouchKeys();
     },
     learnKey(name, code) { namedKeys.set(name, code); },
+    // Whether the program's key table has a key of this browser name.
+    named(name) { return namedKeys.has(name); },
     learnGlyph(character, glyph) {
       // Controls and the house have glyphs too, but are not typed as characters.
       if (character < 0x20 || character === 0x7F) return;

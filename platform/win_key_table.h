@@ -1,5 +1,6 @@
 // The Windows console's key events as the PC keyboard gives them: a plain character, or
-// an extended key with its scan code. Pure, so every event can be tested.
+// an extended key with its scan code, the keys known from the one key table. Pure, so
+// every event can be tested.
 #pragma once
 
 #include <windows.h>

@@ -80,7 +80,9 @@ TEST(Program, TitleScreenBannerFooterAndMenu) {
     EXPECT_EQ(DosBackground(s, 79, 24), ColourRed);
     EXPECT_EQ(DosForeground(s, 40, 24), ColourWhite);
     EXPECT_NE(DosBackground(s, 80, 24), ColourRed);
-    EXPECT_FALSE(s.CursorVisible());
+    // The refresh that draws the menu may reach the emulator in more than one read, with
+    // the cursor's hiding at its end.
+    EXPECT_TRUE(s.WaitUntil([&] { return !s.CursorVisible(); }, Wait));
     s.Kill(SIGKILL);
 }
 

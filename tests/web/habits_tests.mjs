@@ -158,7 +158,8 @@ test("the browser keeps its own keys; the screen takes the program's while it ha
     ["F1", false], ["F3", false], ["F5", false], ["F6", false], ["Tab", false],
     ["Tab", false, { shiftKey: true }], ["Escape", false], ["PageDown", false],
     ["ArrowDown", true], ["Enter", true], ["Backspace", true], ["Home", true], ["a", true],
-    ["7", true],
+    ["7", true], ["F10", false], ["PageUp", false], ["Insert", false], ["ArrowUp", true],
+    ["ArrowLeft", true], ["ArrowRight", true], ["End", true], ["Delete", true], ["é", true],
   ];
   const taken = await page.evaluate((cases) => cases.map(([key, , extra]) => {
     const event = new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true, ...extra });

@@ -1,7 +1,10 @@
 // The console's key events as the PC keyboard gives them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/key_codes.h"
+#include "platform/key_table.h"
 #include "platform/win_key_table.h"
 
 namespace {
@@ -64,5 +67,45 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"the euro sign, not in CP437", TRUE, 0, 0, 0x20AC, 0, 0},
         KeyCase{"a smiley glyph must not act as a control key", TRUE, 0, 0, 0x263A, 0, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return "case" + std::to_string(info.index); });
+
+KEY_EVENT_RECORD KeyDown(WORD scanCode, WCHAR character) {
+    KEY_EVENT_RECORD event{};
+    event.bKeyDown = TRUE;
+    event.wRepeatCount = 1;
+    event.wVirtualScanCode = scanCode;
+    event.uChar.UnicodeChar = character;
+    return event;
+}
+
+bool InKeyTable(int key) {
+    for (int i = 0; i < KeyTableSize; ++i) {
+        if (KeyTable[i].key == key) return true;
+    }
+    return false;
+}
+
+// A key added once to the one key table is a key of the console's too: an extended key by
+// the scan code the console hands over, a control key by the byte a terminal sends for it.
+TEST(ConsoleKeysFromTheKeyTable, EveryKeyOfTheTableComesFromTheConsole) {
+    for (int i = 0; i < KeyTableSize; ++i) {
+        const KeyTableEntry& entry = KeyTable[i];
+        if (entry.key >= KeyExtended) {
+            const WORD scanCode = static_cast<WORD>(entry.key - KeyExtended);
+            EXPECT_EQ(KeyForEvent(KeyDown(scanCode, 0)), entry.key) << entry.webName;
+        }
+        for (const char* form : entry.sequences) {
+            if (form == nullptr || std::string(form).size() != 1) continue;
+            const WCHAR character = static_cast<unsigned char>(form[0]);
+            EXPECT_EQ(KeyForEvent(KeyDown(0, character)), entry.key) << entry.webName;
+        }
+    }
+}
+
+TEST(ConsoleKeysFromTheKeyTable, NoOtherScanCodeIsAKey) {
+    for (int scanCode = 0; scanCode < 0x100; ++scanCode) {
+        if (InKeyTable(KeyExtended + scanCode)) continue;
+        EXPECT_EQ(KeyForEvent(KeyDown(static_cast<WORD>(scanCode), 0)), 0) << scanCode;
+    }
+}
 
 }  // namespace
