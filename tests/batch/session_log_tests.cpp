@@ -60,6 +60,49 @@ TEST(SessionLog, EachRecordSaysWhereItsOwnRollWent) {
     EXPECT_FALSE(records[2].contains("file_name")) << records[2];
 }
 
+// Main menu entry 3 with --log, sheets saved to the file w: every sheet the run makes is
+// a record of its own, numbered as the sheet is and naming the weapon the file holds.
+TEST(SessionLog, AFullScreenWeaponRunLogsEachSheet) {
+    std::string empty = NewFolder();
+    EnvironmentScope environment;
+    for (const auto& [name, value] : NoOtherTables(empty)) environment.Set(name.c_str(), value);
+    environment.Set("MAGICITEMS_TABLES", MI_BUILT_TABLES_DIR);
+    environment.Set("TERM", "xterm");
+    environment.Set("LC_ALL", "C.UTF-8");
+    std::filesystem::path folder = EnterTempFolder("mi-log");
+
+    InstallFakePlatform();
+    SeedGiven = false;
+    LogFileName = (folder / "s.jsonl").string();
+    ASSERT_TRUE(StartSessionLog());
+    PressKeys(Script({KeyDown, KeyDown, KeyEnter, "2", KeyEnter, KeyDown, KeyEnter, "w", KeyEnter, 'z',  // entry 3
+                      KeyDown, KeyEnter}));                                                               // Quit
+    int status = StatusOf([] { RunProgram(); });
+    WatchSessionStart = nullptr;
+    WatchItemCount = nullptr;
+    WatchItem = nullptr;
+    WatchWeapon = nullptr;
+    LogFileName.clear();
+    std::string log = ReadFile(folder / "s.jsonl");
+    std::string sheets = ReadFile(folder / "w.eld");
+    LeaveTempFolder();
+    RemoveFolder(empty);
+
+    ASSERT_EQ(status, 0);
+    std::vector<json> records = JsonLines(log);
+    ASSERT_EQ(records.size(), 3u) << log;
+    EXPECT_EQ(records[0]["type"], "session");
+    for (int n = 1; n <= 2; ++n) {
+        const json& record = records[static_cast<std::size_t>(n)];
+        EXPECT_EQ(record["type"], "weapon") << record;
+        EXPECT_EQ(record["number"], n) << record;
+        EXPECT_EQ(record["to"], "file") << record;
+        EXPECT_EQ(record["file_name"], "w.eld") << record;
+        std::string heading = "Weapon # " + std::to_string(n) + ": " + record["text"].get<std::string>();
+        EXPECT_NE(sheets.find(heading), std::string::npos) << heading << "\n" << sheets;
+    }
+}
+
 TEST(SessionLog, ALogWhoseLastLineHasNoEndGetsTheNextRecordOnALineOfItsOwn) {
     std::string folder = NewFolder();
     std::string log = folder + "/run.jsonl";

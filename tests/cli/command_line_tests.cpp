@@ -111,6 +111,35 @@ TEST(CommandLine, EachOptionItsStatusAndItsStream) {
     }
 }
 
+// The mistakes getopt finds are told once, in our words: getopt's own message beside
+// ours would say the same thing twice, and differently.
+TEST(CommandLine, AMistakeGetoptFindsIsToldInOneMessageOnly) {
+    const std::string usage =
+        "Usage: magicitems [OPTION]...\n"
+        "       magicitems [OPTION]... items [N] | weapons [N]\n"
+        "       magicitems [OPTION]... count LEVEL | hoard LEVEL\n"
+        "Try 'magicitems --help' for more.\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-x"}, "unknown option '-x'"},
+        {{"--bogus", "items"}, "unknown option '--bogus'"},
+        {{"--t"}, "unknown option '--t'"},  // --tables or --trace
+        {{"--help=yes"}, "option '--help' takes no argument"},
+        {{"-t"}, "option '-t' needs an argument"},
+        {{"--seed"}, "option '--seed' needs an argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Shown(c.arguments));
+        RunResult outcome = RunProgram(MAGICITEMS_BINARY, c.arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "magicitems: " + c.message + "\n" + usage);
+    }
+}
+
 TEST(CommandLine, TablesAloneGoesOnToTheTerminal) {
     // Not on a terminal, the full screen refuses to start: the options were understood.
     RunResult outcome = RunProgram(MAGICITEMS_BINARY, {"--tables", Tables});

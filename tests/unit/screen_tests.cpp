@@ -90,6 +90,26 @@ TEST_F(ScreenTest, EndLineAndClearScreen) {
     EXPECT_EQ(CursorRow, 1);
 }
 
+// Every cell of a full screen, the first rows and columns as much as the last, is
+// blanked in the colours of the moment.
+TEST_F(ScreenTest, ClearScreenBlanksEveryCell) {
+    for (int cell = 0; cell < ScreenBytes / 2; ++cell) {
+        ScreenBuffer[2 * cell] = static_cast<std::uint8_t>('A' + cell % 26);
+        ScreenBuffer[2 * cell + 1] = static_cast<std::uint8_t>(CellAttribute(ColourYellow, ColourBlue));
+    }
+    SetColours(ColourLightGreen, ColourMagenta);
+    ClearScreen();
+    int wrong = 0;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            bool blank = CharAt(column, row) == ' ' &&
+                         AttributeAt(column, row) == CellAttribute(ColourLightGreen, ColourMagenta);
+            if (!blank && wrong++ < 5) ADD_FAILURE() << "cell " << column << "," << row << " not cleared";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(ScreenTest, TitleImageKeepsItsBlankAreasAndUsesOnlyTheBannerLooks) {
     auto cell = [](int c, int r) { return (r - 1) * 160 + (c - 1) * 2; };
     int drops = 0, melts = 0;
