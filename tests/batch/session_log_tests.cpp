@@ -2,6 +2,7 @@
 // ends in the middle of a line, and the order of a record and its output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -21,9 +22,15 @@ namespace {
 
 using nlohmann::json;
 
-// A full-screen session on the fake platform with --log: one item saved to the file x,
-// then a count roll, which the screen shows whatever the item run before it chose.
-TEST(SessionLog, EachRecordSaysWhereItsOwnRollWent) {
+struct LoggedSession {
+    int status;
+    std::string log;
+    std::string savedFile;  // what the run saved to `savedName`, if anything
+};
+
+// Runs the full-screen program on the fake platform with --log and the given keys, in a
+// folder of its own with only the built tables to be found.
+LoggedSession RunLoggedSession(const std::vector<int>& keys, const char* savedName) {
     std::string empty = NewFolder();
     EnvironmentScope environment;
     for (const auto& [name, value] : NoOtherTables(empty)) environment.Set(name.c_str(), value);
@@ -35,23 +42,35 @@ TEST(SessionLog, EachRecordSaysWhereItsOwnRollWent) {
     InstallFakePlatform();
     SeedGiven = false;
     LogFileName = (folder / "s.jsonl").string();
-    ASSERT_TRUE(StartSessionLog());
-    PressKeys(Script({KeyDown, KeyEnter, "1", KeyEnter, KeyDown, KeyEnter, "x", KeyEnter, 'z',  // entry 2
-                      KeyUp, KeyEnter, KeyEnter, 'q',                                            // entry 1
-                      KeyUp, KeyEnter}));                                                        // Quit
-    int status = StatusOf([] { RunProgram(); });
+    LoggedSession session{-1, "", ""};
+    if (StartSessionLog()) {
+        PressKeys(keys);
+        session.status = StatusOf([] { RunProgram(); });
+    }
     WatchSessionStart = nullptr;
     WatchItemCount = nullptr;
     WatchItem = nullptr;
     WatchWeapon = nullptr;
     LogFileName.clear();
-    std::string log = ReadFile(folder / "s.jsonl");
+    session.log = ReadFile(folder / "s.jsonl");
+    if (std::filesystem::exists(folder / savedName)) session.savedFile = ReadFile(folder / savedName);
     LeaveTempFolder();
     RemoveFolder(empty);
+    return session;
+}
 
-    ASSERT_EQ(status, 0);
-    std::vector<json> records = JsonLines(log);
-    ASSERT_EQ(records.size(), 3u) << log;
+// One item saved to the file x, then a count roll, which the screen shows whatever the
+// item run before it chose.
+TEST(SessionLog, EachRecordSaysWhereItsOwnRollWent) {
+    LoggedSession run = RunLoggedSession(
+        Script({KeyDown, KeyEnter, "1", KeyEnter, KeyDown, KeyEnter, "x", KeyEnter, 'z',  // entry 2
+                KeyUp, KeyEnter, KeyEnter, 'q',                                            // entry 1
+                KeyUp, KeyEnter}),                                                         // Quit
+        "x.eld");
+
+    ASSERT_EQ(run.status, 0);
+    std::vector<json> records = JsonLines(run.log);
+    ASSERT_EQ(records.size(), 3u) << run.log;
     EXPECT_EQ(records[1]["type"], "item");
     EXPECT_EQ(records[1]["to"], "file");
     EXPECT_EQ(records[1]["file_name"], "x.eld");
@@ -60,37 +79,17 @@ TEST(SessionLog, EachRecordSaysWhereItsOwnRollWent) {
     EXPECT_FALSE(records[2].contains("file_name")) << records[2];
 }
 
-// Main menu entry 3 with --log, sheets saved to the file w: every sheet the run makes is
-// a record of its own, numbered as the sheet is and naming the weapon the file holds.
+// Main menu entry 3, sheets saved to the file w: every sheet the run makes is a record of
+// its own, numbered as the sheet is and naming the weapon the file holds.
 TEST(SessionLog, AFullScreenWeaponRunLogsEachSheet) {
-    std::string empty = NewFolder();
-    EnvironmentScope environment;
-    for (const auto& [name, value] : NoOtherTables(empty)) environment.Set(name.c_str(), value);
-    environment.Set("MAGICITEMS_TABLES", MI_BUILT_TABLES_DIR);
-    environment.Set("TERM", "xterm");
-    environment.Set("LC_ALL", "C.UTF-8");
-    std::filesystem::path folder = EnterTempFolder("mi-log");
+    LoggedSession run = RunLoggedSession(
+        Script({KeyDown, KeyDown, KeyEnter, "2", KeyEnter, KeyDown, KeyEnter, "w", KeyEnter, 'z',  // entry 3
+                KeyDown, KeyEnter}),                                                                // Quit
+        "w.eld");
 
-    InstallFakePlatform();
-    SeedGiven = false;
-    LogFileName = (folder / "s.jsonl").string();
-    ASSERT_TRUE(StartSessionLog());
-    PressKeys(Script({KeyDown, KeyDown, KeyEnter, "2", KeyEnter, KeyDown, KeyEnter, "w", KeyEnter, 'z',  // entry 3
-                      KeyDown, KeyEnter}));                                                               // Quit
-    int status = StatusOf([] { RunProgram(); });
-    WatchSessionStart = nullptr;
-    WatchItemCount = nullptr;
-    WatchItem = nullptr;
-    WatchWeapon = nullptr;
-    LogFileName.clear();
-    std::string log = ReadFile(folder / "s.jsonl");
-    std::string sheets = ReadFile(folder / "w.eld");
-    LeaveTempFolder();
-    RemoveFolder(empty);
-
-    ASSERT_EQ(status, 0);
-    std::vector<json> records = JsonLines(log);
-    ASSERT_EQ(records.size(), 3u) << log;
+    ASSERT_EQ(run.status, 0);
+    std::vector<json> records = JsonLines(run.log);
+    ASSERT_EQ(records.size(), 3u) << run.log;
     EXPECT_EQ(records[0]["type"], "session");
     for (int n = 1; n <= 2; ++n) {
         const json& record = records[static_cast<std::size_t>(n)];
@@ -99,7 +98,7 @@ TEST(SessionLog, AFullScreenWeaponRunLogsEachSheet) {
         EXPECT_EQ(record["to"], "file") << record;
         EXPECT_EQ(record["file_name"], "w.eld") << record;
         std::string heading = "Weapon # " + std::to_string(n) + ": " + record["text"].get<std::string>();
-        EXPECT_NE(sheets.find(heading), std::string::npos) << heading << "\n" << sheets;
+        EXPECT_NE(run.savedFile.find(heading), std::string::npos) << heading << "\n" << run.savedFile;
     }
 }
 

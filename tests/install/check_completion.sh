@@ -87,10 +87,10 @@ failed=0
 declare -A loaded
 for program in magicitems magicitems-tables; do
     __load_completion "$program"
-    spec=$(complete -p "$program" 2>&1)
-    function=${spec#*-F }
+    registered=$(complete -p "$program" 2>&1)
+    function=${registered#*-F }
     function=${function%% *}
-    [[ $spec == *"-F _"* ]] || { echo "FAIL: no completion loaded for $program: $spec"; failed=1; }
+    [[ $registered == *"-F _"* ]] || { echo "FAIL: no completion loaded for $program: $registered"; failed=1; }
     loaded[$program]=$function
 done
 
