@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the program and the item tables, then starts it in the folder it was called from,
-# reading the tables the build made: item list files land where you are.
+# Installs what the build needs where it is missing, builds the program and the item
+# tables, then starts it in the folder it was called from, reading the tables the build
+# made: item list files land where you are.
 set -euo pipefail
 here=$PWD
 cd "$(dirname "$0")/.."
 root=$PWD
+bash tools/install-build-deps.sh
 log=$(mktemp)
 if ! { cmake --preset app && cmake --build --preset app; } >"$log" 2>&1; then
     cat "$log"
