@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building the program itself needs, on a Debian machine, when it is
-# missing: a fresh machine has the compiler and CMake but not Ninja or the JSON library.
+# missing (a fresh machine has the compiler and CMake but not Ninja or the JSON library),
+# together with any further Debian packages named as arguments.
+#
+#   tools/install-build-deps.sh [PACKAGE ...]
 set -euo pipefail
 
-need=()
+need=("$@")
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)

@@ -1,19 +1,15 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, on a Debian machine, when it is missing.
+# Installs what the build and the tests need, on a Debian machine, when it is missing:
+# the tests' own packages here, the program's build with them (install-build-deps.sh).
 set -euo pipefail
 
 need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v ninja >/dev/null || need+=(ninja-build)
-command -v g++ >/dev/null || need+=(g++)
 command -v clang++ >/dev/null || need+=(clang)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
-# The program reads its terminal's abilities through terminfo; the tests compile their own
-# terminal entries with tic.
-[ -f /usr/include/term.h ] || need+=(libncurses-dev)
+# The tests compile their own terminal entries with tic.
 command -v tic >/dev/null || need+=(ncurses-bin)
 # The full-disk test mounts a small file system in a name space of its own.
 command -v unshare >/dev/null || need+=(util-linux)
@@ -25,12 +21,10 @@ command -v lintian >/dev/null || need+=(lintian)
 # The bash completion test loads the completions through bash-completion's helpers.
 [ -f /usr/share/bash-completion/bash_completion ] || need+=(bash-completion)
 # The web build and its browser tests.
-[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 command -v emcc >/dev/null || need+=(emscripten)
 command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
 [ -x /usr/bin/chromium ] || need+=(chromium)
-[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 # The exports read back: CSV by libcsv, Markdown by cmark and pandoc.
 [ -f /usr/include/csv.h ] || need+=(libcsv-dev)
 command -v cmark >/dev/null || need+=(cmark)
@@ -45,12 +39,4 @@ command -v unzip >/dev/null || need+=(unzip)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need+=(libclang-rt-dev)
 
-if [ ${#need[@]} -eq 0 ]; then
-    exit 0
-fi
-echo "Installing: ${need[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${need[@]}"
+exec bash "$(dirname "$0")/install-build-deps.sh" "${need[@]}"
