@@ -23,6 +23,7 @@
 #include "platform/table_search.h"
 #include "core/random_source.h"
 #include "tests/batch/readers.h"
+#include "tests/batch/memory_tables.h"
 #include "tests/batch/run_program.h"
 #include "tests/cli/environment_scope.h"
 #include "tests/support/fake_platform.h"
@@ -127,32 +128,6 @@ TEST(Catalogue, TheShippedOneNamesEveryTableAndTheToolListsItsKinds) {
     std::filesystem::remove_all(own);
 }
 
-// The shipped tables in memory, so that the rolls read no disk.
-std::map<std::string, std::string> TableFiles;
-const std::string* OpenTable = nullptr;
-std::size_t OpenAt = 0;
-
-int MemoryOpen(const char* name, FileHandle* handle, std::string* foundAt) {
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    auto found = TableFiles.find(lower);
-    if (found == TableFiles.end()) return 2;
-    OpenTable = &found->second;
-    OpenAt = 0;
-    *handle = 3;
-    if (foundAt != nullptr) *foundAt = lower;
-    return 0;
-}
-
-int MemoryRead(FileHandle, std::uint8_t* buffer, int size, int* got) {
-    std::size_t n = std::min(static_cast<std::size_t>(size), OpenTable->size() - OpenAt);
-    std::memcpy(buffer, OpenTable->data() + OpenAt, n);
-    OpenAt += n;
-    *got = static_cast<int>(n);
-    return 0;
-}
-
-int MemoryClose(FileHandle) { return 0; }
 
 // "1/40" as a number.
 double FractionValue(const std::string& fraction) {
@@ -199,11 +174,12 @@ TEST(Kinds, TheKeptItemsAgreeWithTheOddsOfThoseKinds) {
                                  "--kind", "ring"}),
               GoOnToFullScreen);
     std::map<int, std::vector<std::string>> lines;
+    MemoryTableFiles.clear();
     for (int table : {6, 7, 23, 24}) {
         std::string name = StoredTableName(table);
         std::string bytes = ReadFile(std::string(MI_BUILT_TABLES_DIR) + "/" + name);
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        TableFiles[name] = bytes;
+        MemoryTableFiles[name] = bytes;
         lines[table] = DecodeTableFile(bytes);
     }
     // Every other table reads as one line naming it, so that a kept item of another kind
@@ -211,7 +187,7 @@ TEST(Kinds, TheKeptItemsAgreeWithTheOddsOfThoseKinds) {
     for (int table = 1; table <= 31; ++table) {
         std::string name = StoredTableName(table);
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (TableFiles.count(name) == 0) TableFiles[name] = "other";
+        if (MemoryTableFiles.count(name) == 0) MemoryTableFiles[name] = "other";
     }
     PlatformSeam saved = Platform;
     Platform.OpenForReading = MemoryOpen;

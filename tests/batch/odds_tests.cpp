@@ -15,6 +15,7 @@
 #include "items/item_roll.h"
 #include "platform/platform.h"
 #include "core/random_source.h"
+#include "tests/batch/memory_tables.h"
 #include "tests/batch/run_program.h"
 #include "tests/support/table_fixtures.h"
 #include "tests/support/temp_folder.h"
@@ -155,31 +156,6 @@ TEST(Odds, TheToolReadsTheTablesAlongTheSearchPathAsTextOrCsv) {
     std::filesystem::remove_all(folder);
 }
 
-// The shipped tables in memory, so that a million rolls read no disk.
-std::map<std::string, std::string> TableFiles;
-const std::string* OpenTable = nullptr;
-std::size_t OpenAt = 0;
-
-int MemoryOpen(const char* name, FileHandle* handle, std::string*) {
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    auto found = TableFiles.find(lower);
-    if (found == TableFiles.end()) return 2;
-    OpenTable = &found->second;
-    OpenAt = 0;
-    *handle = 3;
-    return 0;
-}
-
-int MemoryRead(FileHandle, std::uint8_t* buffer, int size, int* got) {
-    std::size_t n = std::min(static_cast<std::size_t>(size), OpenTable->size() - OpenAt);
-    std::memcpy(buffer, OpenTable->data() + OpenAt, n);
-    OpenAt += n;
-    *got = static_cast<int>(n);
-    return 0;
-}
-
-int MemoryClose(FileHandle) { return 0; }
 
 // Where a suffix a roll adds is counted: 0 for none, 1 for " -1", 2 to 6 for " +1" to
 // " +5"; -1 for anything else, which no roll adds.
@@ -193,13 +169,14 @@ int SuffixSlot(std::string_view suffix) {
 }
 
 TEST(Odds, TheShippedTablesAgreeWithAMillionRolls) {
+    MemoryTableFiles.clear();
     TableLines lines;
     for (int table : ItemTableNumbers()) {
         std::string name = StoredTableName(table);
         std::string bytes = ReadFile(std::string(MI_BUILT_TABLES_DIR) + "/" + name);
         ASSERT_FALSE(bytes.empty()) << name;
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        TableFiles[name] = bytes;
+        MemoryTableFiles[name] = bytes;
         lines[table] = DecodeTableFile(bytes);
     }
     // Every outcome by the table and line it is read from and the suffix the roll added:
