@@ -13,8 +13,8 @@
 
 #include "flow/program.h"
 #include "platform/key_codes.h"
-#include "platform/renderer.h"
-#include "platform/screen_changes.h"
+#include "platform/unix/renderer.h"
+#include "platform/shared/screen_changes.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"
 

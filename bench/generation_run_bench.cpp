@@ -21,7 +21,7 @@
 #include "items/generation_run.h"
 #include "items/item_output.h"
 #include "items/item_roll.h"
-#include "platform/renderer.h"
+#include "platform/unix/renderer.h"
 #include "core/random_source.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"

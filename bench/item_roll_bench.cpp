@@ -12,7 +12,7 @@
 #include "items/item_roll.h"
 #include "items/item_tables.h"
 #include "platform/platform.h"
-#include "platform/unix_files.h"
+#include "platform/posix/files.h"
 #include "core/random_source.h"
 #include "tests/support/fake_platform.h"
 

@@ -24,7 +24,7 @@ foreach(program magicitems magicitems-tables)
   mi_gzipped(${PROJECT_SOURCE_DIR}/docs/${program}.1 ${program}.1)
   install(FILES ${MI_GZIPPED_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # Loaded by bash-completion when the program's name is first completed.
-  install(FILES ${PROJECT_SOURCE_DIR}/tools/completion/${program}.bash
+  install(FILES ${PROJECT_SOURCE_DIR}/completion/${program}.bash
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME ${program})
 endforeach()
 

@@ -5,7 +5,7 @@
 # Standard streams and files opened by the C runtime in binary mode, as on Linux: the
 # programs' listings, messages and files have the same bytes on both.
 foreach(program magicitems magicitems-tables)
-  target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/platform/win_binary_streams.cpp)
+  target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/platform/windows/binary_streams.cpp)
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 endforeach()
 

@@ -1,6 +1,6 @@
 #include "flow/program.h"
 #include "flow/program_state.h"
-#include "flow/seed.h"
+#include "core/seed.h"
 #include "items/roll_watch.h"
 #include "core/run_error.h"
 #include "screen/screen.h"

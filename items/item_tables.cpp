@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "items/table_scramble.h"
+#include "tablefile/table_scramble.h"
 #include "platform/platform.h"
 #include "core/run_error.h"
 

@@ -14,13 +14,13 @@
 #include <tuple>
 #include <vector>
 
-#include "flow/batch.h"
-#include "flow/batch_kinds.h"
-#include "flow/command_line.h"
+#include "cli/batch.h"
+#include "cli/batch_kinds.h"
+#include "cli/command_line.h"
 #include "items/item_roll.h"
 #include "items/table_catalogue.h"
 #include "platform/platform.h"
-#include "platform/table_search.h"
+#include "platform/shared/table_search.h"
 #include "core/random_source.h"
 #include "tests/batch/readers.h"
 #include "tests/batch/memory_tables.h"
@@ -29,7 +29,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/table_fixtures.h"
 #include "tests/support/temp_folder.h"
-#include "tools/table_codec.h"
+#include "tabletool/table_codec.h"
 
 namespace {
 

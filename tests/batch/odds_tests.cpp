@@ -19,8 +19,8 @@
 #include "tests/batch/run_program.h"
 #include "tests/support/table_fixtures.h"
 #include "tests/support/temp_folder.h"
-#include "tools/table_codec.h"
-#include "tools/table_odds.h"
+#include "tabletool/table_codec.h"
+#include "tabletool/table_odds.h"
 
 namespace {
 

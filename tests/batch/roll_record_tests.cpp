@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/roll_record.h"
+#include "cli/roll_record.h"
 #include "items/item_roll.h"
 #include "items/table_catalogue.h"
 #include "core/text.h"

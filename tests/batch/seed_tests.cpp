@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "flow/seed.h"
+#include "core/seed.h"
 #include "core/random_source.h"
 #include "tests/batch/run_program.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "flow/batch.h"
+#include "cli/batch.h"
 #include "flow/program.h"
-#include "flow/seed.h"
-#include "flow/session_log.h"
+#include "core/seed.h"
+#include "cli/session_log.h"
 #include "items/roll_watch.h"
 #include "platform/key_codes.h"
 #include "tests/batch/run_program.h"

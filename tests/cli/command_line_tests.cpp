@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/command_line.h"
-#include "platform/table_search.h"
+#include "cli/command_line.h"
+#include "platform/shared/table_search.h"
 #include "tests/cli/environment_scope.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/run_command.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/table_search.h"
-#include "platform/unix_files.h"
+#include "platform/shared/table_search.h"
+#include "platform/posix/files.h"
 #include "tests/cli/environment_scope.h"
 #include "tests/support/temp_folder.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/renderer.h"
-#include "platform/utf8.h"
+#include "tablefile/cp437.h"
+#include "platform/unix/renderer.h"
+#include "tablefile/utf8.h"
 #include "terminal_session.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/utf8.h"
+#include "tablefile/utf8.h"
 #include "terminal_session.h"
 
 namespace {

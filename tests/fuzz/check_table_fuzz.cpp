@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/readable_table.h"
-#include "tools/table_codec.h"
+#include "tablefile/readable_table.h"
+#include "tabletool/table_codec.h"
 
 namespace {
 

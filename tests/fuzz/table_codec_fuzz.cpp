@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/table_scramble.h"
-#include "tools/table_codec.h"
+#include "tablefile/cp437.h"
+#include "tablefile/table_scramble.h"
+#include "tabletool/table_codec.h"
 
 namespace {
 

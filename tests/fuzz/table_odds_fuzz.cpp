@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/table_codec.h"
-#include "tools/table_odds.h"
+#include "tabletool/table_codec.h"
+#include "tabletool/table_odds.h"
 
 namespace {
 

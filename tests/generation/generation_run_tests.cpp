@@ -18,7 +18,7 @@
 #include "flow/program_state.h"
 #include "items/generation_run.h"
 #include "items/item_output.h"
-#include "platform/unix_files.h"
+#include "platform/posix/files.h"
 #include "core/random_source.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"

@@ -21,7 +21,7 @@
 #include "items/generation_run.h"
 #include "items/item_output.h"
 #include "items/item_tables.h"
-#include "platform/unix_files.h"
+#include "platform/posix/files.h"
 #include "core/random_source.h"
 #include "core/run_error.h"
 #include "screen/screen.h"

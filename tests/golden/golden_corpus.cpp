@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "flow/program.h"
-#include "flow/seed.h"
+#include "core/seed.h"
 #include "platform/key_codes.h"
-#include "platform/renderer.h"
+#include "platform/unix/renderer.h"
 #include "tests/cli/environment_scope.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/run_command.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/table_search.h"
+#include "platform/shared/table_search.h"
 #include "magicitems_session.h"
 #include "tests/cli/environment_scope.h"
 #include "tests/support/run_command.h"

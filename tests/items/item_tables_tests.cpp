@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "items/item_tables.h"
-#include "platform/unix_files.h"
+#include "platform/posix/files.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/table_fixtures.h"

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "items/item_tables.h"
-#include "platform/cp437.h"
-#include "platform/readable_table.h"
-#include "platform/table_search.h"
+#include "tablefile/cp437.h"
+#include "tablefile/readable_table.h"
+#include "platform/shared/table_search.h"
 #include "tests/cli/environment_scope.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/table_fixtures.h"
 #include "tests/support/temp_folder.h"
-#include "tools/table_codec.h"
+#include "tabletool/table_codec.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "tests/support/run_command.h"
 #include "tests/support/table_fixtures.h"
 #include "tests/support/temp_folder.h"
-#include "tools/table_codec.h"
+#include "tabletool/table_codec.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "items/item_tables.h"
-#include "items/table_scramble.h"
-#include "platform/cp437.h"
+#include "tablefile/table_scramble.h"
+#include "tablefile/cp437.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/run_command.h"
 #include "tests/support/table_fixtures.h"
 #include "tests/support/temp_folder.h"
-#include "tools/table_codec.h"
+#include "tabletool/table_codec.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/unix_files.h"
+#include "platform/posix/files.h"
 #include "magicitems_session.h"
 #include "tests/support/temp_folder.h"
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/unix_platform.h"
-#include "platform/unix_terminal.h"
-#include "platform/write_all.h"
+#include "platform/unix/layer.h"
+#include "platform/unix/terminal.h"
+#include "platform/shared/write_all.h"
 
 namespace {
 

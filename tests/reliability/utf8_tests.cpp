@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/utf8.h"
+#include "tablefile/utf8.h"
 
 namespace {
 

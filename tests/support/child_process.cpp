@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/write_all.h"
+#include "platform/shared/write_all.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "items/generation_run.h"
-#include "platform/batch_streams.h"
-#include "platform/unix_files.h"
+#include "platform/batch/streams.h"
+#include "platform/posix/files.h"
 #include "screen/screen.h"
 
 FakePlatformState Fake;

@@ -7,7 +7,7 @@
 #include "items/item_output.h"
 #include "items/item_roll.h"
 #include "items/table_names.h"
-#include "items/table_scramble.h"
+#include "tablefile/table_scramble.h"
 #include "core/random_source.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"

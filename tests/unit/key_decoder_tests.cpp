@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "platform/unix/key_decoder.h"
 #include "platform/key_table.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/renderer.h"
-#include "platform/utf8.h"
+#include "tablefile/cp437.h"
+#include "platform/unix/renderer.h"
+#include "tablefile/utf8.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen_changes.h"
+#include "platform/shared/screen_changes.h"
 
 namespace {
 

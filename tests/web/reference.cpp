@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/cp437.h"
+#include "tablefile/cp437.h"
 #include "terminal_session.h"
 
 namespace {

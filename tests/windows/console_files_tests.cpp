@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string>
 
-#include "platform/table_scramble.h"
-#include "platform/table_search.h"
-#include "platform/win_console.h"
-#include "platform/win_files.h"
+#include "tablefile/table_scramble.h"
+#include "platform/shared/table_search.h"
+#include "platform/windows/console.h"
+#include "platform/windows/files.h"
 
 namespace fs = std::filesystem;
 

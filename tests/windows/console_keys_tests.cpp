@@ -5,7 +5,7 @@
 
 #include "platform/key_codes.h"
 #include "platform/key_table.h"
-#include "platform/win_key_table.h"
+#include "platform/windows/console_key_table.h"
 
 namespace {
 

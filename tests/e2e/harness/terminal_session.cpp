@@ -1,7 +1,7 @@
 #include "terminal_session.h"
 
-#include "platform/utf8.h"
-#include "platform/write_all.h"
+#include "tablefile/utf8.h"
+#include "platform/shared/write_all.h"
 
 #include <vterm.h>
 

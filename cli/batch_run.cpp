@@ -1,0 +1,139 @@
+#include <cstdint>
+#include <string>
+
+#include "cli/batch.h"
+#include "cli/batch_kinds.h"
+#include "cli/batch_markdown.h"
+#include "flow/level_roll.h"
+#include "flow/program_state.h"
+#include "cli/record_table_words.h"
+#include "cli/roll_record.h"
+#include "core/seed.h"
+#include "items/generation_run.h"
+#include "items/item_roll.h"
+#include "items/roll_watch.h"
+#include "items/weapon_roll.h"
+#include "items/weapon_sheet.h"
+#include "platform/platform.h"
+#include "core/run_error.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr int ExitWriteFailed = 1;
+// What a shell reports for a program ended by SIGPIPE, for the rare reader that has gone
+// while the signal itself is held off.
+constexpr int ExitReaderGone = 128 + 13;
+
+// The status the run ends with once the output cannot go on; 0 while it can.
+int OutputStop = 0;
+
+// One item, sheet or count with its trace, in a single write, so that whatever stops the
+// run leaves only whole lines behind.
+bool TellOutputResult(StreamResult result) {
+    if (result == StreamWritten) return true;
+    // The limit stops the run as it stops the full screen's item list file.
+    if (result == StreamTooLarge) RunError(101);
+    if (result == StreamClosed) {
+        OutputStop = ExitReaderGone;
+    } else {
+        Platform.Shell.WriteStandardError(std::string("magicitems: cannot write the output: ") +
+                                          Platform.Shell.LastStreamError() + "\n");
+        OutputStop = ExitWriteFailed;
+    }
+    return false;
+}
+
+bool Emit(const std::string& bytes) {
+    return TellOutputResult(Platform.Shell.WriteStandardOutput(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size())));
+}
+
+// The session log hears of each roll before its output goes out, so that the log holds
+// every item a reader may have seen.
+bool EmitItem(int number) {
+    ItemNumber = number;
+    RollWantedItem();
+    if (WatchItem != nullptr) WatchItem();
+    if (BatchFormat == BatchJson) return Emit(ItemLine(number));
+    if (BatchFormat == BatchMarkdown) return Emit(ItemMarkdown(number));
+    std::string bytes = Utf8Of(TextView(ItemText)) + "\n";
+    if (TraceWanted) bytes += ItemTrace() + "\n";
+    return Emit(bytes);
+}
+
+bool EmitWeapon(int number) {
+    ItemNumber = number;
+    RollIntelligentWeapon();
+    BuildWeaponSheet(number);
+    if (WatchWeapon != nullptr) WatchWeapon();
+    std::string bytes;
+    if (BatchFormat == BatchJson) {
+        bytes = WeaponLine(number);
+    } else if (BatchFormat == BatchMarkdown) {
+        bytes = WeaponMarkdown(number);
+    } else {
+        if (number > 1) bytes = "\n";
+        for (int i = 0; i < SheetLineCount; ++i) {
+            bytes += Utf8Of(TextView(SheetLineText(SheetLines[i]))) + "\n";
+        }
+        if (TraceWanted) bytes += WeaponTrace() + "\n";
+    }
+    return Emit(bytes);
+}
+
+// The roll of main menu entry 1, one percentile roll per level, without its screen.
+bool EmitItemCount(int level, int* count) {
+    Level = level;
+    *count = 0;
+    StartCountRoll(level);
+    for (int i = 1; i <= level; ++i) {
+        if (LevelRollSucceeds(i)) ++*count;
+    }
+    if (WatchItemCount != nullptr) WatchItemCount(level, *count);
+    std::string bytes;
+    if (BatchFormat == BatchJson) {
+        bytes = ItemCountLine(*count);
+    } else if (BatchFormat == BatchMarkdown) {
+        bytes = ItemCountMarkdown(level, *count, BatchCommand == BatchHoard);
+    } else {
+        bytes = std::to_string(*count) + "\n";
+        if (TraceWanted) bytes += ItemCountTrace() + "\n";
+    }
+    return Emit(bytes);
+}
+
+}  // namespace
+
+int RunBatch() {
+    // The screen model is still there, unseen: a run-time error stop writes to it.
+    ResetScreenState();
+    SeedRandomSource();
+    SetStateDefaults();
+    if (WatchSessionStart != nullptr) WatchSessionStart();
+
+    int count = 0;
+    switch (BatchCommand) {
+        case BatchItems:
+            for (int i = 1; i <= BatchNumber && EmitItem(i); ++i) {
+            }
+            break;
+        case BatchWeapons:
+            for (int i = 1; i <= BatchNumber && EmitWeapon(i); ++i) {
+            }
+            break;
+        case BatchCount:
+            EmitItemCount(BatchNumber, &count);
+            break;
+        case BatchHoard:
+            if (EmitItemCount(BatchNumber, &count)) {
+                for (int i = 1; i <= count && EmitItem(i); ++i) {
+                }
+            }
+            break;
+        case NoBatchCommand:
+            break;
+    }
+    if (OutputStop == 0) TellOutputResult(Platform.Shell.FlushStandardOutput());
+    return OutputStop;
+}

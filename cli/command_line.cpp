@@ -1,0 +1,221 @@
+#include "cli/command_line.h"
+
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/batch_kinds.h"
+#include "platform/platform.h"
+
+#ifndef MAGICITEMS_VERSION
+#error "MAGICITEMS_VERSION comes from project() in the top CMakeLists.txt"
+#endif
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+
+// One option: its names, what it takes, its line of the help, and what it does. An option
+// returns GoOnToFullScreen to let the reading go on, or an exit status to stop there.
+struct CommandOption {
+    const char* longName;
+    char shortName;
+    const char* argumentName;  // nullptr when the option takes no argument
+    const char* help;
+    int (*Take)(const char* argument);
+};
+
+int TakeHelp(const char*);
+int TakeVersion(const char*);
+int TakeTables(const char* folder);
+
+// Every option of the program, in the order the help lists them. A new option is one line
+// here and its procedure; the help text, getopt's tables and the manual's test follow.
+const CommandOption Options[] = {
+    {"tables", 't', "DIR", "read the item tables from DIR before the usual folders;\n"
+                           "may be given more than once, the first one given wins",
+     TakeTables},
+    {"seed", 's', "S", "start the random source from seed S (0 to 4294967295)\n"
+                       "or from the time of day S as HH:MM:SS.CC", TakeSeed},
+    {"log", 0, "FILE", "append a JSON Lines record of every roll to FILE", TakeLog},
+    {"format", 0, "FORMAT", "batch output as text (the default), json or markdown", TakeFormat},
+    {"kind", 0, "K", "items and hoard: only items of kind K; may be repeated", TakeKind},
+    {"table", 0, "T", "items: only items of table T", TakeTable},
+    {"trace", 0, nullptr, "batch text output: the draws under each roll", TakeTrace},
+    {"help", 'h', nullptr, "show this help and exit", TakeHelp},
+    {"version", 'V', nullptr, "show the version and exit", TakeVersion},
+};
+
+const char* const UsageLine =
+    "Usage: magicitems [OPTION]...\n"
+    "       magicitems [OPTION]... items [N] | weapons [N]\n"
+    "       magicitems [OPTION]... count LEVEL | hoard LEVEL\n";
+
+const char* const Description =
+    "Rolls magic items and intelligent weapons for the game master, full-screen in an\n"
+    "80 x 25 terminal, keyboard only.\n";
+
+const char* const Afterword =
+    "\n"
+    "The item tables (table1.dat ... Table37.dat) are looked for in the --tables\n"
+    "folders, then MAGICITEMS_TABLES (colon-separated), the current folder,\n"
+    "$XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry + /magicitems, and\n"
+    "the installation's own folder; the first folder that has a table wins.\n"
+    "Item list files are written to the current folder.\n"
+    "\n"
+    "Exit status: 0 after Quit, 2 for a command line not understood, a run-time\n"
+    "error number after a run-time error, 255 after Ctrl-C. See magicitems(1).\n";
+
+// "  -t, --tables DIR    " and its help, further help lines indented to match.
+std::string OptionHelp(const CommandOption& option) {
+    std::string names = "  ";
+    names += option.shortName != 0 ? std::string("-") + option.shortName + ", " : "    ";
+    names += std::string("--") + option.longName;
+    if (option.argumentName != nullptr) names += std::string(" ") + option.argumentName;
+    constexpr std::size_t HelpColumn = 24;
+    names.resize(names.size() < HelpColumn ? HelpColumn : names.size() + 1, ' ');
+    std::string text = names;
+    for (const char* c = option.help; *c != '\0'; ++c) {
+        text += *c;
+        if (*c == '\n') text.append(HelpColumn, ' ');
+    }
+    return text + "\n";
+}
+
+std::string HelpText() {
+    std::string text = std::string(UsageLine) + Description + "\nOptions:\n";
+    for (const CommandOption& option : Options) text += OptionHelp(option);
+    return text + BatchCommandsHelp + Afterword;
+}
+
+// Writes to a stream and says whether it all got there: "magicitems --help > /dev/full"
+// must not claim success.
+int WriteAndExit(std::FILE* stream, const std::string& text, int status) {
+    std::fputs(text.c_str(), stream);
+    if (std::fflush(stream) != 0 || std::ferror(stream)) {
+        if (stream != stderr) std::fputs("magicitems: cannot write the output\n", stderr);
+        return ExitFailed;
+    }
+    return status;
+}
+
+int UsageError() {
+    return WriteAndExit(stderr, std::string(UsageLine) + "Try 'magicitems --help' for more.\n",
+                        ExitUsage);
+}
+
+const char* const Licence =
+    "Copyright (C) 2026 the Magic Items authors.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// --help and --version answer once the whole command line has been read, so that a word
+// left over after them is the usage error it is anywhere else.
+std::string Answer;
+
+int TakeHelp(const char*) {
+    if (Answer.empty()) Answer = HelpText();
+    return GoOnToFullScreen;
+}
+
+int TakeVersion(const char*) {
+    if (Answer.empty()) Answer = std::string(VersionText()) + "\n" + Licence;
+    return GoOnToFullScreen;
+}
+
+// A folder the user typed that is not there is a misspelling, not an empty override; the
+// folders of the environment and the defaults may well be missing.
+int TakeTables(const char* folder) {
+    if (*folder == '\0') {
+        std::fputs("magicitems: --tables needs a folder\n", stderr);
+        return UsageError();
+    }
+    struct stat info;
+    const char* wrong = nullptr;
+    if (stat(folder, &info) != 0) {
+        wrong = errno == ENOENT || errno == ENOTDIR ? "no such folder" : std::strerror(errno);
+    } else if (!S_ISDIR(info.st_mode)) {
+        wrong = "not a folder";
+    }
+    if (wrong != nullptr) {
+        std::fprintf(stderr, "magicitems: --tables '%s': %s\n", folder, wrong);
+        return UsageError();
+    }
+    Platform.Shell.AddTablesFolder(folder);
+    return GoOnToFullScreen;
+}
+
+}  // namespace
+
+const char* VersionText() { return "magicitems " MAGICITEMS_VERSION; }
+
+// getopt_long hands back a long option as this plus its place in the table, so that its
+// mistakes can be told apart from those of a short option.
+constexpr int LongOptionCode = 0x100;
+
+int ReadCommandLine(int argc, char** argv) {
+    constexpr int count = static_cast<int>(sizeof Options / sizeof Options[0]);
+    std::string shortOptions = ":";  // a missing argument reported as ':' rather than '?'
+    std::vector<option> longOptions;
+    for (int i = 0; i < count; ++i) {
+        const CommandOption& entry = Options[i];
+        int hasArgument = entry.argumentName != nullptr ? required_argument : no_argument;
+        if (entry.shortName != 0) {
+            shortOptions += entry.shortName;
+            if (hasArgument == required_argument) shortOptions += ':';
+        }
+        longOptions.push_back({entry.longName, hasArgument, nullptr, LongOptionCode + i});
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
+    // The command line is read once in the program but many times in the tests.
+    optind = 0;
+    opterr = 0;
+    ForgetItemChoice();
+    Answer.clear();
+    for (;;) {
+        int found = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
+        if (found == -1) break;
+        const CommandOption* option = nullptr;
+        if (found >= LongOptionCode && found < LongOptionCode + count) {
+            option = &Options[found - LongOptionCode];
+        }
+        for (const CommandOption& entry : Options) {
+            if (entry.shortName != 0 && entry.shortName == found) option = &entry;
+        }
+        if (option == nullptr) {
+            if (optopt >= LongOptionCode && optopt < LongOptionCode + count) {
+                const char* name = Options[optopt - LongOptionCode].longName;
+                std::fprintf(stderr, found == ':' ? "magicitems: option '--%s' needs an argument\n"
+                                                  : "magicitems: option '--%s' takes no argument\n",
+                             name);
+            } else if (optopt != 0) {
+                std::fprintf(stderr, found == ':' ? "magicitems: option '-%c' needs an argument\n"
+                                                  : "magicitems: unknown option '-%c'\n",
+                             optopt);
+            } else {
+                // An unknown long option is always a whole word, the one just passed.
+                std::fprintf(stderr, "magicitems: unknown option '%s'\n", argv[optind - 1]);
+            }
+            return UsageError();
+        }
+        int status = option->Take(optarg);
+        if (status != GoOnToFullScreen) return status;
+    }
+    if (!Answer.empty()) {
+        if (optind < argc) {
+            std::fprintf(stderr, "magicitems: unexpected argument '%s'\n", argv[optind]);
+            return UsageError();
+        }
+        return WriteAndExit(stdout, Answer, ExitOk);
+    }
+    return TakeBatchCommand(argc - optind, argv + optind);
+}

@@ -1,0 +1,226 @@
+#include "cli/roll_record.h"
+
+#include "cli/json_line.h"
+#include "flow/level_roll.h"
+#include "cli/record_table_words.h"
+#include "items/item_roll.h"
+#include "items/weapon_roll.h"
+#include "items/weapon_sheet.h"
+#include "tablefile/cp437.h"
+
+namespace {
+
+// Each record is written straight into one line kept from record to record: making,
+// dumping and freeing an object of a dozen values took half as long as all the rest of a
+// batch run.
+JsonLine Record;
+
+std::string DieAndRoll(int die, int roll) {
+    // Appended, not "d" + std::to_string(...): that sets off GCC 12's false -Wrestrict at -O3.
+    std::string text = "d";
+    text += std::to_string(die);
+    text += ' ';
+    text += std::to_string(roll);
+    return text;
+}
+
+std::string DieAndRoll(const ItemDraw& draw) { return DieAndRoll(draw.die, draw.roll); }
+
+std::string SuffixWord(int d20) {
+    std::string suffix(TextView(ChooseModifier(d20)));
+    return suffix.substr(1);
+}
+
+void PutDraw(int die, int roll) {
+    StartObject(Record);
+    PutNumberField(Record, "die", die);
+    PutNumberField(Record, "roll", roll);
+    EndObject(Record);
+}
+
+void PutTextList(const Text* texts, int count) {
+    StartArray(Record);
+    for (int i = 0; i < count; ++i) PutCp437String(Record, TextView(texts[i]));
+    EndArray(Record);
+}
+
+void PutNumberOrNull(bool present, int number) {
+    if (present) {
+        PutNumber(Record, number);
+    } else {
+        PutNull(Record);
+    }
+}
+
+void PutTextOrNull(bool present, const Text& text) {
+    if (present) {
+        PutCp437String(Record, TextView(text));
+    } else {
+        PutNull(Record);
+    }
+}
+
+// The fields every item record has, from "text" on, of `roll`: the batch item's and the
+// weapon's own item alike.
+void PutItemFields(const ItemRollRecord& roll, const Text& text, const ItemDraw* tableChoice) {
+    PutCp437Field(Record, "text", TextView(text));
+    PutKey(Record, "d100");
+    PutNumberOrNull(tableChoice != nullptr, tableChoice != nullptr ? tableChoice->roll : 0);
+    PutNumberField(Record, "table", roll.table);
+    PutNumberField(Record, "chosen_table", roll.chosenTable);
+    PutCp437Field(Record, "file", TextView(roll.fileName));
+    PutStringField(Record, "path", roll.path);
+    PutNumberField(Record, "line", roll.line);
+    PutCp437Field(Record, "suffix", TextView(roll.suffix));
+    PutKey(Record, "sent_on_from");
+    PutNumberOrNull(roll.sentOnFrom != 0, roll.sentOnFrom);
+}
+
+const std::string& EndWith(const RollDestination* destination) {
+    if (destination != nullptr) {
+        PutStringField(Record, "to", destination->to);
+        if (std::string_view(destination->to) == "file") {
+            PutCp437Field(Record, "file_name", destination->fileName);
+        }
+    }
+    EndRecord(Record);
+    return Record.text;
+}
+
+}  // namespace
+
+std::string Utf8Of(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size());
+    AppendCp437AsUtf8(out, cp437);
+    return out;
+}
+
+const std::string& ItemLine(int number, const RollDestination* destination) {
+    StartRecord(Record);
+    PutStringField(Record, "type", "item");
+    PutNumberField(Record, "number", number);
+    PutItemFields(ItemRoll, ItemText, ItemDrawOf(DrawTableChoice));
+    PutKey(Record, "draws");
+    StartArray(Record);
+    for (int i = 0; i < ItemRoll.drawCount; ++i) PutDraw(ItemRoll.draws[i].die, ItemRoll.draws[i].roll);
+    EndArray(Record);
+    PutTableWords(Record, ItemRoll.table);
+    return EndWith(destination);
+}
+
+std::string ItemTrace() {
+    const ItemDraw* choice = ItemDrawOf(DrawTableChoice);
+    const ItemDraw* subRoll = ItemDrawOf(DrawTableSubRoll);
+    const ItemDraw* suffixA = ItemDrawOf(DrawSuffixA);
+    const ItemDraw* suffixB = ItemDrawOf(DrawSuffixB);
+    const ItemDraw* line = ItemDrawOf(DrawLine);
+    const ItemDraw* redirection = ItemDrawOf(DrawRedirection);
+    const ItemDraw* sentOnLine = ItemDrawOf(DrawSentOnLine);
+    if (suffixA == nullptr || suffixB == nullptr || line == nullptr) return "  (draws not recorded)";
+    std::string trace = "  ";
+    if (choice != nullptr) trace += DieAndRoll(*choice);
+    if (subRoll != nullptr) trace += (choice != nullptr ? ", " : "") + DieAndRoll(*subRoll);
+    trace += " -> table " + std::to_string(ItemRoll.chosenTable) + "; suffixes d20 " +
+             std::to_string(suffixA->roll) + ", " + std::to_string(suffixB->roll) + " -> " +
+             SuffixWord(suffixA->roll) + ", " + SuffixWord(suffixB->roll) + "; " + DieAndRoll(*line);
+    if (redirection != nullptr) trace += ", " + DieAndRoll(*redirection);
+    if (sentOnLine != nullptr) trace += " -> " + Utf8Of(ItemRoll.fileName) + "; " + DieAndRoll(*sentOnLine);
+    return trace;
+}
+
+const std::string& WeaponLine(int number, const RollDestination* destination) {
+    StartRecord(Record);
+    PutStringField(Record, "type", "weapon");
+    PutNumberField(Record, "number", number);
+    PutCp437Field(Record, "text", TextView(WeaponText));
+    PutNumberField(Record, "bonus", WeaponBonus);
+    PutNumberField(Record, "intelligence", Intelligence);
+    PutNumberField(Record, "ego", Ego);
+    PutNumberField(Record, "personality", Intelligence + Ego);
+    PutCp437Field(Record, "alignment", TextView(Alignment));
+    PutStringField(Record, "communication", Communication == CommunicatesBySpeech ? "speech" : "empathy");
+    PutBoolField(Record, "telepathy", Telepathy);
+    PutBoolField(Record, "reads_languages", ReadsLanguages);
+    PutBoolField(Record, "reads_magic", ReadsMagic);
+    PutKey(Record, "languages");
+    PutTextList(Languages, LanguageCount);
+    PutKey(Record, "abilities");
+    PutTextList(Abilities, AbilityCount);
+    PutKey(Record, "power");
+    PutTextOrNull(HasExtraordinaryPower, ExtraordinaryPower);
+    PutKey(Record, "purpose");
+    PutTextOrNull(HasSpecialPurpose, SpecialPurpose);
+    PutKey(Record, "purpose_power");
+    PutTextOrNull(HasSpecialPurpose, PurposePower);
+
+    // The weapon's own item roll: the d2 for table 25 or 26, then the roll from the table on.
+    PutKey(Record, "item");
+    StartObject(Record);
+    PutItemFields(WeaponRoll.item, WeaponText, nullptr);
+    PutKey(Record, "draws");
+    StartArray(Record);
+    PutDraw(WeaponRoll.tableChoice.die, WeaponRoll.tableChoice.roll);
+    for (int i = 0; i < WeaponRoll.item.drawCount; ++i) {
+        PutDraw(WeaponRoll.item.draws[i].die, WeaponRoll.item.draws[i].roll);
+    }
+    EndArray(Record);
+    PutTableWords(Record, WeaponRoll.item.table);
+    EndObject(Record);
+
+    PutKey(Record, "sheet");
+    StartArray(Record);
+    for (int i = 0; i < SheetLineCount; ++i) PutCp437String(Record, TextView(SheetLineText(SheetLines[i])));
+    EndArray(Record);
+    PutKey(Record, "draws");
+    StartArray(Record);
+    for (const WeaponDraw& draw : WeaponRoll.draws) PutDraw(draw.die, draw.roll);
+    EndArray(Record);
+    return EndWith(destination);
+}
+
+std::string WeaponTrace() {
+    std::string trace = "  draws:";
+    bool first = true;
+    for (const WeaponDraw& draw : WeaponRoll.draws) {
+        trace += first ? " " : ", ";
+        trace += DieAndRoll(draw.die, draw.roll);
+        first = false;
+    }
+    return trace;
+}
+
+const std::string& ItemCountLine(int count, const RollDestination* destination) {
+    StartRecord(Record);
+    PutStringField(Record, "type", "count");
+    PutNumberField(Record, "level", CountRoll.level);
+    PutNumberField(Record, "count", count);
+    PutKey(Record, "d100s");
+    StartArray(Record);
+    for (int i = 0; i < CountRoll.rollCount; ++i) PutNumber(Record, CountRoll.rolls[i]);
+    EndArray(Record);
+    return EndWith(destination);
+}
+
+std::string ItemCountTrace() {
+    std::string trace = "  d100";
+    for (int i = 0; i < CountRoll.rollCount; ++i) {
+        int chance = 10 * (i + 1);
+        int roll = CountRoll.rolls[i];
+        trace += (i == 0 ? " " : ", ") + std::to_string(roll) + (roll <= chance ? " <= " : " > ") +
+                 std::to_string(chance);
+    }
+    return trace;
+}
+
+const std::string& SessionLine(std::string_view program, unsigned long seed, bool seedGiven,
+                               std::string_view date, bool fullScreen) {
+    StartRecord(Record);
+    PutStringField(Record, "type", "session");
+    PutStringField(Record, "program", program);
+    PutNumberField(Record, "seed", static_cast<long long>(seed));
+    PutBoolField(Record, "seed_given", seedGiven);
+    PutStringField(Record, "date", date);
+    PutStringField(Record, "mode", fullScreen ? "full screen" : "batch");
+    return EndWith(nullptr);
+}

@@ -1,0 +1,198 @@
+#include "platform/shared/table_search.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <atomic>
+#include <csignal>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "tablefile/readable_table.h"
+#include "platform/shared/table_folder_names.h"
+#include "platform/shared/write_all.h"
+
+#ifndef MAGICITEMS_INSTALLED_TABLES
+#define MAGICITEMS_INSTALLED_TABLES "/usr/local/share/magicitems"
+#endif
+
+namespace {
+
+std::vector<std::string> CommandLineFolders;
+
+// The note for a table found nowhere, made when the search fails and only written later,
+// perhaps from a signal handler, which must not build it.
+// Its length is stored last, so a handler never sees a note half made.
+char MissingNote[1024];
+volatile std::sig_atomic_t MissingNoteLength = 0;
+
+// A folder that could not be read may hold the table: said first, since it is the likely
+// cause, rather than counted among the folders that do not have it.
+void MakeMissingNote(const char* name, const std::vector<std::string>& folders,
+                     const std::vector<std::string>& unreadable) {
+    std::string note = std::string("magicitems: ") + name;
+    if (unreadable.empty()) {
+        note += " is in none of the table folders:";
+        AppendFolderNames(folders, note);
+    } else {
+        note += ":";
+        AppendFolderNames(unreadable, note);
+        note += " could not be read, and the table is in none of the other folders:";
+        std::vector<std::string> others;
+        for (const std::string& folder : folders) {
+            if (std::find(unreadable.begin(), unreadable.end(), folder) == unreadable.end()) {
+                others.push_back(folder);
+            }
+        }
+        AppendFolderNames(others, note);
+    }
+    note += "\n";
+    if (note.size() > sizeof MissingNote) note = note.substr(0, sizeof MissingNote - 4) + "...\n";
+    note.copy(MissingNote, note.size());
+    std::atomic_signal_fence(std::memory_order_release);
+    MissingNoteLength = static_cast<std::sig_atomic_t>(note.size());
+}
+
+std::string JoinPath(const std::string& folder, const char* name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// A colon-separated list, each entry with `subfolder` added unless it is empty. Empty
+// entries are dropped: one meaning "here" would put the current folder out of its place.
+void AppendFolderList(const char* list, const char* subfolder, bool absoluteOnly,
+                      std::vector<std::string>& folders) {
+    if (list == nullptr) return;
+    const char* start = list;
+    for (;;) {
+        const char* end = std::strchr(start, ':');
+        std::size_t length = end == nullptr ? std::strlen(start) : static_cast<std::size_t>(end - start);
+        // XDG asks for relative entries to be ignored; ours may be relative to the
+        // current folder, as a game master would type them.
+        if (length > 0 && (!absoluteOnly || start[0] == '/')) {
+            std::string folder(start, length);
+            folders.push_back(*subfolder != '\0' ? JoinPath(folder, subfolder) : folder);
+        }
+        if (end == nullptr) break;
+        start = end + 1;
+    }
+}
+
+const char* NonEmptyEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+enum Look { Absent, Present, Unreadable };
+
+// A link to nothing is no table, so that it cannot hide a good copy in a later folder.
+Look LookAt(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) return Present;
+    return errno == EACCES ? Unreadable : Absent;
+}
+
+// The file as it is named in the folder: the exact name if it is there, else the first
+// entry that matches without regard to case. Empty when the folder has no such file or
+// cannot be read, and then `unreadable` is set.
+std::string NameInFolder(const std::string& folder, const char* name, bool* unreadable) {
+    std::string exact = JoinPath(folder, name);
+    Look look = LookAt(exact);
+    if (look == Present) return exact;
+    if (look == Unreadable) {
+        *unreadable = true;
+        return "";
+    }
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr) {
+        if (errno == EACCES) *unreadable = true;
+        return "";
+    }
+    std::string found;
+    while (dirent* entry = readdir(directory)) {
+        if (strcasecmp(entry->d_name, name) != 0) continue;
+        std::string path = JoinPath(folder, entry->d_name);
+        look = LookAt(path);
+        if (look == Present) {
+            found = path;
+            break;
+        }
+        if (look == Unreadable) *unreadable = true;
+    }
+    closedir(directory);
+    return found;
+}
+
+// A table kept as readable text in the folder, when the name asked for is a table file's:
+// in a folder holding both forms the readable one is read, for it is the one being edited.
+std::string ReadableFormInFolder(const std::string& folder, const char* name, bool* unreadable) {
+    std::string readable = ReadableTableName(name);
+    return readable.empty() ? "" : NameInFolder(folder, readable.c_str(), unreadable);
+}
+
+}  // namespace
+
+void AddTablesFolder(const char* folder) { CommandLineFolders.emplace_back(folder); }
+
+void ForgetTablesFolders() { CommandLineFolders.clear(); }
+
+std::vector<std::string> TableSearchFolders() {
+    std::vector<std::string> folders = CommandLineFolders;
+    AppendFolderList(NonEmptyEnvironment("MAGICITEMS_TABLES"), "", false, folders);
+    folders.emplace_back(".");
+    const char* dataHome = NonEmptyEnvironment("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        folders.push_back(JoinPath(dataHome, "magicitems"));
+    } else if (const char* home = NonEmptyEnvironment("HOME")) {
+        folders.push_back(JoinPath(home, ".local/share/magicitems"));
+    }
+    const char* dataDirs = NonEmptyEnvironment("XDG_DATA_DIRS");
+    AppendFolderList(dataDirs != nullptr ? dataDirs : "/usr/local/share:/usr/share",
+                     "magicitems", true, folders);
+    folders.emplace_back(InstalledTablesFolder());
+    return folders;
+}
+
+std::string FindTableFile(const char* name) {
+    if (std::strchr(name, '/') != nullptr) return name;
+    std::vector<std::string> folders = TableSearchFolders();
+    std::vector<std::string> unreadable;
+    for (const std::string& folder : folders) {
+        bool cannotRead = false;
+        std::string path = ReadableFormInFolder(folder, name, &cannotRead);
+        if (path.empty()) path = NameInFolder(folder, name, &cannotRead);
+        if (!path.empty()) {
+            MissingNoteLength = 0;
+            return path;
+        }
+        if (cannotRead) unreadable.push_back(folder);
+    }
+    MakeMissingNote(name, folders, unreadable);
+    return "";
+}
+
+void WriteMissingTableNote(int fd) {
+    std::size_t length = static_cast<std::size_t>(MissingNoteLength);
+    std::atomic_signal_fence(std::memory_order_acquire);
+    // On the way out, with every signal held off: a standard error that has no room is
+    // given up rather than waited for, and nothing more can be done if the write fails.
+    WriteAll(fd, MissingNote, length, nullptr, [](int) { return false; });
+}
+
+const char* InstalledTablesFolder() { return MAGICITEMS_INSTALLED_TABLES; }
+
+std::string FindOptionalTableFile(const char* name) {
+    if (std::strchr(name, '/') != nullptr) return name;
+    // A folder that cannot be read is passed over: the catalogue is no table to stop for.
+    bool unreadable = false;
+    for (const std::string& folder : TableSearchFolders()) {
+        std::string path = NameInFolder(folder, name, &unreadable);
+        if (!path.empty()) return path;
+    }
+    return "";
+}

@@ -1,0 +1,40 @@
+// The printer: LPT1, or the device or file in MAGICITEMS_PRINTER (a file is appended to).
+// Opened once at start-up and never created; a failed opening stops the program only at
+// the first line printed, as most machines have no printer.
+#include <cstdlib>
+
+#include "platform/windows/console.h"
+#include "platform/windows/files.h"
+
+namespace {
+HANDLE Printer = INVALID_HANDLE_VALUE;
+}  // namespace
+
+void OpenPrinter() {
+    // Both starts open it; the second takes the place of the first.
+    if (Printer != INVALID_HANDLE_VALUE) CloseHandle(Printer);
+    std::wstring path = L"LPT1";
+    if (const wchar_t* chosen = _wgetenv(L"MAGICITEMS_PRINTER"); chosen != nullptr && *chosen != L'\0') {
+        path = chosen;
+    }
+    Printer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (Printer != INVALID_HANDLE_VALUE && GetFileType(Printer) == FILE_TYPE_DISK) {
+        LARGE_INTEGER zero{};
+        SetFilePointerEx(Printer, zero, nullptr, FILE_END);
+    }
+}
+
+int WinWritePrinter(const std::uint8_t* bytes, int size) {
+    if (Printer == INVALID_HANDLE_VALUE) return 152;
+    DWORD done = 0;
+    while (done < static_cast<DWORD>(size)) {
+        DWORD written = 0;
+        if (!WriteFile(Printer, bytes + done, static_cast<DWORD>(size) - done, &written, nullptr)) {
+            return ErrorNumberForPrinter(GetLastError());
+        }
+        if (written == 0) return 152;
+        done += written;
+    }
+    return 0;
+}
