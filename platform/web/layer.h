@@ -1,6 +1,6 @@
 // The PC's screen, keyboard, clock, speaker, files and printer in a browser tab.
 //
-// Each web_*.cpp file is one part of the machine; the page's scripts (web_*.js) are the
+// Each .cpp file of this folder is one part of the machine; the page's scripts (.js) are the
 // other half of each part. Keys and pauses block here as they do on a PC: the module is
 // built with Asyncify, so a wait hands the browser its turn and comes back with the key.
 #pragma once
