@@ -26,9 +26,11 @@ std::string DieAndRoll(int die, int roll) {
 
 std::string DieAndRoll(const ItemDraw& draw) { return DieAndRoll(draw.die, draw.roll); }
 
-std::string SuffixWord(int d20) {
-    std::string suffix(TextView(ChooseModifier(d20)));
-    return suffix.substr(1);
+// " +3" as the trace writes it: "+3".
+std::string SuffixWord(const Text& suffix) {
+    std::string_view word = TextView(suffix);
+    if (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+    return std::string(word);
 }
 
 void PutDraw(int die, int roll) {
@@ -123,7 +125,7 @@ std::string ItemTrace() {
     if (subRoll != nullptr) trace += (choice != nullptr ? ", " : "") + DieAndRoll(*subRoll);
     trace += " -> table " + std::to_string(ItemRoll.chosenTable) + "; suffixes d20 " +
              std::to_string(suffixA->roll) + ", " + std::to_string(suffixB->roll) + " -> " +
-             SuffixWord(suffixA->roll) + ", " + SuffixWord(suffixB->roll) + "; " + DieAndRoll(*line);
+             SuffixWord(ItemRoll.rolledSuffixA) + ", " + SuffixWord(ItemRoll.rolledSuffixB) + "; " + DieAndRoll(*line);
     if (redirection != nullptr) trace += ", " + DieAndRoll(*redirection);
     if (sentOnLine != nullptr) trace += " -> " + Utf8Of(ItemRoll.fileName) + "; " + DieAndRoll(*sentOnLine);
     return trace;
