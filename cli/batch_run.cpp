@@ -4,7 +4,7 @@
 #include "cli/batch.h"
 #include "cli/batch_kinds.h"
 #include "cli/batch_markdown.h"
-#include "flow/level_roll.h"
+#include "flow/count_roll.h"
 #include "flow/program_state.h"
 #include "cli/record_table_words.h"
 #include "cli/roll_record.h"
@@ -85,12 +85,8 @@ bool EmitWeapon(int number) {
 // The roll of main menu entry 1, one percentile roll per level, without its screen.
 bool EmitItemCount(int level, int* count) {
     Level = level;
-    *count = 0;
-    StartCountRoll(level);
-    for (int i = 1; i <= level; ++i) {
-        if (LevelRollSucceeds(i)) ++*count;
-    }
-    if (WatchItemCount != nullptr) WatchItemCount(level, *count);
+    RollCount(level, nullptr);
+    *count = ItemCount;
     std::string bytes;
     if (BatchFormat == BatchJson) {
         bytes = ItemCountLine(*count);

@@ -1,7 +1,7 @@
 #include "cli/roll_record.h"
 
 #include "cli/json_line.h"
-#include "flow/level_roll.h"
+#include "flow/count_roll.h"
 #include "cli/record_table_words.h"
 #include "items/item_roll.h"
 #include "items/weapon_roll.h"
@@ -199,18 +199,17 @@ const std::string& ItemCountLine(int count, const RollDestination* destination) 
     PutNumberField(Record, "count", count);
     PutKey(Record, "d100s");
     StartArray(Record);
-    for (int i = 0; i < CountRoll.rollCount; ++i) PutNumber(Record, CountRoll.rolls[i]);
+    for (int i = 0; i < CountRoll.drawCount; ++i) PutNumber(Record, CountRoll.draws[i].roll);
     EndArray(Record);
     return EndWith(destination);
 }
 
 std::string ItemCountTrace() {
     std::string trace = "  d100";
-    for (int i = 0; i < CountRoll.rollCount; ++i) {
-        int chance = 10 * (i + 1);
-        int roll = CountRoll.rolls[i];
-        trace += (i == 0 ? " " : ", ") + std::to_string(roll) + (roll <= chance ? " <= " : " > ") +
-                 std::to_string(chance);
+    for (int i = 0; i < CountRoll.drawCount; ++i) {
+        const CountDraw& draw = CountRoll.draws[i];
+        trace += (i == 0 ? " " : ", ") + std::to_string(draw.roll) + (draw.succeeded ? " <= " : " > ") +
+                 std::to_string(draw.chance);
     }
     return trace;
 }
