@@ -74,8 +74,8 @@ bool EmitWeapon(int number) {
         bytes = WeaponMarkdown(number);
     } else {
         if (number > 1) bytes = "\n";
-        for (int i = 0; i < SheetLineCount; ++i) {
-            bytes += Utf8Of(TextView(SheetLineText(SheetLines[i]))) + "\n";
+        for (int i = 0; i < WeaponSheet.lineCount; ++i) {
+            bytes += Utf8Of(TextView(SheetLineText(WeaponSheet.lines[i]))) + "\n";
         }
         if (TraceWanted) bytes += WeaponTrace() + "\n";
     }

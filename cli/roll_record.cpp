@@ -135,31 +135,32 @@ const std::string& WeaponLine(int number, const RollDestination* destination) {
     StartRecord(Record);
     PutStringField(Record, "type", "weapon");
     PutNumberField(Record, "number", number);
-    PutCp437Field(Record, "text", TextView(WeaponText));
-    PutNumberField(Record, "bonus", WeaponBonus);
-    PutNumberField(Record, "intelligence", Intelligence);
-    PutNumberField(Record, "ego", Ego);
-    PutNumberField(Record, "personality", Intelligence + Ego);
-    PutCp437Field(Record, "alignment", TextView(Alignment));
-    PutStringField(Record, "communication", Communication == CommunicatesBySpeech ? "speech" : "empathy");
-    PutBoolField(Record, "telepathy", Telepathy);
-    PutBoolField(Record, "reads_languages", ReadsLanguages);
-    PutBoolField(Record, "reads_magic", ReadsMagic);
+    const IntelligentWeaponRecord& weapon = IntelligentWeapon;
+    PutCp437Field(Record, "text", TextView(weapon.text));
+    PutNumberField(Record, "bonus", weapon.bonus);
+    PutNumberField(Record, "intelligence", weapon.intelligence);
+    PutNumberField(Record, "ego", weapon.ego);
+    PutNumberField(Record, "personality", weapon.personality);
+    PutCp437Field(Record, "alignment", TextView(weapon.alignment));
+    PutStringField(Record, "communication", weapon.communication == CommunicatesBySpeech ? "speech" : "empathy");
+    PutBoolField(Record, "telepathy", weapon.telepathy);
+    PutBoolField(Record, "reads_languages", weapon.readsLanguages);
+    PutBoolField(Record, "reads_magic", weapon.readsMagic);
     PutKey(Record, "languages");
-    PutTextList(Languages, LanguageCount);
+    PutTextList(weapon.languages, weapon.languageCount);
     PutKey(Record, "abilities");
-    PutTextList(Abilities, AbilityCount);
+    PutTextList(weapon.abilities, weapon.abilityCount);
     PutKey(Record, "power");
-    PutTextOrNull(HasExtraordinaryPower, ExtraordinaryPower);
+    PutTextOrNull(weapon.hasExtraordinaryPower, weapon.extraordinaryPower);
     PutKey(Record, "purpose");
-    PutTextOrNull(HasSpecialPurpose, SpecialPurpose);
+    PutTextOrNull(weapon.hasSpecialPurpose, weapon.specialPurpose);
     PutKey(Record, "purpose_power");
-    PutTextOrNull(HasSpecialPurpose, PurposePower);
+    PutTextOrNull(weapon.hasSpecialPurpose, weapon.purposePower);
 
     // The weapon's own item roll: the d2 for table 25 or 26, then the roll from the table on.
     PutKey(Record, "item");
     StartObject(Record);
-    PutItemFields(WeaponRoll.item, WeaponText, nullptr);
+    PutItemFields(WeaponRoll.item, weapon.text, nullptr);
     PutKey(Record, "draws");
     StartArray(Record);
     PutDraw(WeaponRoll.tableChoice.die, WeaponRoll.tableChoice.roll);
@@ -172,7 +173,7 @@ const std::string& WeaponLine(int number, const RollDestination* destination) {
 
     PutKey(Record, "sheet");
     StartArray(Record);
-    for (int i = 0; i < SheetLineCount; ++i) PutCp437String(Record, TextView(SheetLineText(SheetLines[i])));
+    for (int i = 0; i < WeaponSheet.lineCount; ++i) PutCp437String(Record, TextView(SheetLineText(WeaponSheet.lines[i])));
     EndArray(Record);
     PutKey(Record, "draws");
     StartArray(Record);

@@ -138,7 +138,7 @@ TEST_F(WeaponTest, EveryDrawInItsOrderOverManySeeds) {
         RecordedDrawCount = 0;
         RollIntelligentWeapon();
         RecordingDraws = false;
-        ASSERT_EQ(TextView(WeaponText), expected.weapon) << seed;
+        ASSERT_EQ(TextView(IntelligentWeapon.text), expected.weapon) << seed;
         // The weapon's record holds every draw the random source made, and its item roll.
         ASSERT_EQ(WeaponRoll.draws.size(), static_cast<std::size_t>(RecordedDrawCount)) << seed;
         for (std::size_t i = 0; i < WeaponRoll.draws.size(); ++i) {
@@ -158,41 +158,50 @@ TEST_F(WeaponTest, EveryDrawInItsOrderOverManySeeds) {
         ASSERT_EQ(drawsOf(WeaponDrawTable), 1) << seed;
         ASSERT_EQ(drawsOf(WeaponDrawItem), WeaponRoll.item.drawCount) << seed;
         ASSERT_EQ(drawsOf(WeaponDrawIntelligence), 1) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawLanguageCount), Communication == CommunicatesBySpeech ? 1 : 0) << seed;
-        ASSERT_GE(drawsOf(WeaponDrawLanguage), LanguageCount) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawLanguageCount), IntelligentWeapon.communication == CommunicatesBySpeech ? 1 : 0) << seed;
+        ASSERT_GE(drawsOf(WeaponDrawLanguage), IntelligentWeapon.languagesBeyondCommon) << seed;
         ASSERT_EQ(drawsOf(WeaponDrawAlignment), 1) << seed;
-        ASSERT_GE(drawsOf(WeaponDrawAbility), AbilityCount) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPower), HasExtraordinaryPower ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPurposeChance), Intelligence < 17 ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPurpose), HasSpecialPurpose ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPurposePower), HasSpecialPurpose ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawLanguage) + drawsOf(WeaponDrawAbility) > LanguageCount + AbilityCount,
+        ASSERT_GE(drawsOf(WeaponDrawAbility), IntelligentWeapon.abilityCount) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPower), IntelligentWeapon.hasExtraordinaryPower ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurposeChance), IntelligentWeapon.intelligence < 17 ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurpose), IntelligentWeapon.hasSpecialPurpose ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurposePower), IntelligentWeapon.hasSpecialPurpose ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawLanguage) + drawsOf(WeaponDrawAbility) > IntelligentWeapon.languagesBeyondCommon + IntelligentWeapon.abilityCount,
                   expected.rerolled)
             << seed;
         ASSERT_EQ(TextView(WeaponRoll.item.fileName), TextView(TableFileName)) << seed;
-        ASSERT_EQ(Intelligence, expected.intelligence) << seed;
-        ASSERT_EQ(LanguageCount, static_cast<int>(expected.languages.size())) << seed;
-        for (int i = 0; i < LanguageCount; ++i) ASSERT_EQ(TextView(Languages[i]), expected.languages[i]);
-        ASSERT_EQ(TextView(Alignment), expected.alignment) << seed;
-        ASSERT_EQ(AbilityCount, static_cast<int>(expected.abilities.size())) << seed;
-        for (int i = 0; i < AbilityCount; ++i) ASSERT_EQ(TextView(Abilities[i]), expected.abilities[i]);
-        ASSERT_EQ(HasExtraordinaryPower, !expected.power.empty());
-        if (HasExtraordinaryPower) {
-            ASSERT_EQ(TextView(ExtraordinaryPower), expected.power);
+        ASSERT_EQ(IntelligentWeapon.intelligence, expected.intelligence) << seed;
+        ASSERT_EQ(IntelligentWeapon.languagesBeyondCommon, static_cast<int>(expected.languages.size())) << seed;
+        for (int i = 0; i < IntelligentWeapon.languagesBeyondCommon; ++i) ASSERT_EQ(TextView(IntelligentWeapon.languages[i + 1]), expected.languages[i]);
+        ASSERT_EQ(TextView(IntelligentWeapon.alignment), expected.alignment) << seed;
+        ASSERT_EQ(IntelligentWeapon.abilityCount, static_cast<int>(expected.abilities.size())) << seed;
+        for (int i = 0; i < IntelligentWeapon.abilityCount; ++i) ASSERT_EQ(TextView(IntelligentWeapon.abilities[i]), expected.abilities[i]);
+        ASSERT_EQ(IntelligentWeapon.hasExtraordinaryPower, !expected.power.empty());
+        if (IntelligentWeapon.hasExtraordinaryPower) {
+            ASSERT_EQ(TextView(IntelligentWeapon.extraordinaryPower), expected.power);
         }
-        ASSERT_EQ(HasSpecialPurpose, !expected.purpose.empty()) << seed;
-        if (HasSpecialPurpose) {
-            ASSERT_EQ(TextView(SpecialPurpose), expected.purpose);
-            ASSERT_EQ(TextView(PurposePower), expected.purposePower);
+        ASSERT_EQ(IntelligentWeapon.hasSpecialPurpose, !expected.purpose.empty()) << seed;
+        if (IntelligentWeapon.hasSpecialPurpose) {
+            ASSERT_EQ(TextView(IntelligentWeapon.specialPurpose), expected.purpose);
+            ASSERT_EQ(TextView(IntelligentWeapon.purposePower), expected.purposePower);
         }
-        ASSERT_EQ(Ego, expected.ego) << seed;
+        ASSERT_EQ(IntelligentWeapon.ego, expected.ego) << seed;
+        ASSERT_EQ(IntelligentWeapon.personality, expected.intelligence + expected.ego) << seed;
+        // Every language it speaks, as the sheet lists them: Common and those rolled; none
+        // for a weapon of empathy.
+        if (expected.intelligence >= 14) {
+            ASSERT_EQ(IntelligentWeapon.languageCount, 1 + static_cast<int>(expected.languages.size())) << seed;
+            ASSERT_EQ(TextView(IntelligentWeapon.languages[0]), "Common") << seed;
+        } else {
+            ASSERT_EQ(IntelligentWeapon.languageCount, 0) << seed;
+        }
         ASSERT_EQ(RandomSeed, expected.seedAfter) << "draw count, seed " << seed;
 
-        intelligences.insert(Intelligence);
+        intelligences.insert(IntelligentWeapon.intelligence);
         rerolls += expected.rerolled;
         redirects += expected.redirected;
         cursed += expected.bonus < 0;
-        purposes += HasSpecialPurpose && Intelligence < 17;
+        purposes += IntelligentWeapon.hasSpecialPurpose && IntelligentWeapon.intelligence < 17;
     }
     // The seeds reached every band and every rule above at least once.
     EXPECT_EQ(intelligences, (std::set<int>{12, 13, 14, 15, 16, 17}));
@@ -222,15 +231,15 @@ TEST_F(WeaponTest, CommunicationByIntelligence) {
         for (std::uint32_t seed = 1; seed < 500 && !seen; ++seed) {
             RandomSeed = seed * 7919u;
             RollIntelligentWeapon();
-            if (Intelligence != band.intelligence) continue;
+            if (IntelligentWeapon.intelligence != band.intelligence) continue;
             seen = true;
-            EXPECT_EQ(Communication, band.communication);
-            EXPECT_EQ(ReadsLanguages, band.readsLanguages);
-            EXPECT_EQ(Telepathy, band.telepathy);
-            EXPECT_EQ(ReadsMagic, band.readsMagic);
-            EXPECT_EQ(AbilityCount, band.abilities);
+            EXPECT_EQ(IntelligentWeapon.communication, band.communication);
+            EXPECT_EQ(IntelligentWeapon.readsLanguages, band.readsLanguages);
+            EXPECT_EQ(IntelligentWeapon.telepathy, band.telepathy);
+            EXPECT_EQ(IntelligentWeapon.readsMagic, band.readsMagic);
+            EXPECT_EQ(IntelligentWeapon.abilityCount, band.abilities);
             if (band.communication == CommunicatesByEmpathy) {
-                EXPECT_EQ(LanguageCount, 0);
+                EXPECT_EQ(IntelligentWeapon.languagesBeyondCommon, 0);
             }
         }
         EXPECT_TRUE(seen) << band.intelligence;
@@ -253,29 +262,32 @@ TEST(WeaponBonus, IsTheFirstBonusItsTextStates) {
 
 std::vector<std::string> SheetAsLines() {
     std::vector<std::string> lines;
-    for (int i = 0; i < SheetLineCount; ++i) lines.emplace_back(TextView(SheetLineText(SheetLines[i])));
+    for (int i = 0; i < WeaponSheet.lineCount; ++i) lines.emplace_back(TextView(SheetLineText(WeaponSheet.lines[i])));
     return lines;
 }
 
 TEST(WeaponSheet, LinesForAKeenMindAndADullOne) {
-    WeaponText = MakeText("Long sword +3, flame tongue");
-    Intelligence = 17;
-    Ego = 14;
-    Alignment = MakeText("Lawful good");
-    Communication = CommunicatesBySpeech;
-    ReadsLanguages = ReadsMagic = Telepathy = true;
-    LanguageCount = 2;
-    Languages[0] = MakeText("Elvish");
-    Languages[1] = MakeText("Dwarvish");
-    AbilityCount = 3;
-    Abilities[0] = MakeText("detect evil");
-    Abilities[1] = MakeText("see invisible");
-    Abilities[2] = MakeText("find traps");
-    HasExtraordinaryPower = true;
-    ExtraordinaryPower = MakeText("fly once a day");
-    HasSpecialPurpose = true;
-    SpecialPurpose = MakeText("slay undead");
-    PurposePower = MakeText("blinds the foe");
+    IntelligentWeapon.text = MakeText("Long sword +3, flame tongue");
+    IntelligentWeapon.intelligence = 17;
+    IntelligentWeapon.ego = 14;
+    IntelligentWeapon.personality = 31;
+    IntelligentWeapon.alignment = MakeText("Lawful good");
+    IntelligentWeapon.communication = CommunicatesBySpeech;
+    IntelligentWeapon.readsLanguages = IntelligentWeapon.readsMagic = IntelligentWeapon.telepathy = true;
+    IntelligentWeapon.languagesBeyondCommon = 2;
+    IntelligentWeapon.languageCount = 3;
+    IntelligentWeapon.languages[0] = MakeText("Common");
+    IntelligentWeapon.languages[1] = MakeText("Elvish");
+    IntelligentWeapon.languages[2] = MakeText("Dwarvish");
+    IntelligentWeapon.abilityCount = 3;
+    IntelligentWeapon.abilities[0] = MakeText("detect evil");
+    IntelligentWeapon.abilities[1] = MakeText("see invisible");
+    IntelligentWeapon.abilities[2] = MakeText("find traps");
+    IntelligentWeapon.hasExtraordinaryPower = true;
+    IntelligentWeapon.extraordinaryPower = MakeText("fly once a day");
+    IntelligentWeapon.hasSpecialPurpose = true;
+    IntelligentWeapon.specialPurpose = MakeText("slay undead");
+    IntelligentWeapon.purposePower = MakeText("blinds the foe");
     BuildWeaponSheet(7);
     std::vector<std::string> lines = SheetAsLines();
     EXPECT_EQ(lines, (std::vector<std::string>{
@@ -289,13 +301,15 @@ TEST(WeaponSheet, LinesForAKeenMindAndADullOne) {
                          "Purpose power: blinds the foe",
                      }));
 
-    Intelligence = 12;
-    Ego = 1;
-    Communication = CommunicatesByEmpathy;
-    ReadsLanguages = ReadsMagic = Telepathy = false;
-    LanguageCount = 0;
-    AbilityCount = 1;
-    HasExtraordinaryPower = HasSpecialPurpose = false;
+    IntelligentWeapon.intelligence = 12;
+    IntelligentWeapon.ego = 1;
+    IntelligentWeapon.personality = 13;
+    IntelligentWeapon.communication = CommunicatesByEmpathy;
+    IntelligentWeapon.readsLanguages = IntelligentWeapon.readsMagic = IntelligentWeapon.telepathy = false;
+    IntelligentWeapon.languagesBeyondCommon = 0;
+    IntelligentWeapon.languageCount = 0;
+    IntelligentWeapon.abilityCount = 1;
+    IntelligentWeapon.hasExtraordinaryPower = IntelligentWeapon.hasSpecialPurpose = false;
     BuildWeaponSheet(1);
     lines = SheetAsLines();
     EXPECT_EQ(lines, (std::vector<std::string>{
@@ -343,7 +357,7 @@ TEST_F(WeaponTest, OnScreenEachSheetIsTypedAndWaitsForAKey) {
         EXPECT_EQ(TextIn(read, 3, 15, static_cast<int>(label.size())), label);
         EXPECT_EQ(AttributeIn(read, 3, 15), CellAttribute(ColourWhite, ColourBlack));
         int valueColumn = 3 + static_cast<int>(label.size());
-        EXPECT_EQ(TextIn(read, valueColumn, 15, WeaponText.length), TextView(WeaponText));
+        EXPECT_EQ(TextIn(read, valueColumn, 15, IntelligentWeapon.text.length), TextView(IntelligentWeapon.text));
         EXPECT_EQ(AttributeIn(read, valueColumn, 15), CellAttribute(ColourRed, ColourBlack));
         EXPECT_EQ(TextIn(read, 3, 16, 13), "Intelligence ");
         EXPECT_EQ(TextIn(read, 75, 23, 4), "<CR>");
@@ -374,7 +388,7 @@ TEST_F(WeaponTest, SecondSheetClearsWhatTheFirstLeftBelowIt) {
     RollIntelligentWeapon();
     RollIntelligentWeapon();
     BuildWeaponSheet(2);
-    for (int row = 15 + SheetLineCount + 1; row <= 22; ++row) {
+    for (int row = 15 + WeaponSheet.lineCount + 1; row <= 22; ++row) {
         EXPECT_EQ(TextIn(second, 1, row, 80), std::string(80, ' ')) << row;
     }
 }
@@ -440,8 +454,8 @@ TEST_F(WeaponTest, ASheetLongerThanItsRowsGoesOnOverAContinueMark) {
     RollIntelligentWeapon();
     BuildWeaponSheet(1);
     std::string sheet;
-    for (int i = 0; i < SheetLineCount; ++i) {
-        sheet += std::string(TextView(SheetLines[i].label)) + " " + std::string(TextView(SheetLines[i].value)) + " ";
+    for (int i = 0; i < WeaponSheet.lineCount; ++i) {
+        sheet += std::string(TextView(WeaponSheet.lines[i].label)) + " " + std::string(TextView(WeaponSheet.lines[i].value)) + " ";
     }
 
     // Every page waits at the mark; read together, the pages are the whole sheet.
