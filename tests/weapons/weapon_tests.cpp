@@ -471,6 +471,44 @@ TEST_F(WeaponTest, ASheetLongerThanItsRowsGoesOnOverAContinueMark) {
     EXPECT_EQ(Words(shown), Words(sheet));
 }
 
+// "W3N-k " and x's up to `length`: one space, so a value too long for its row is broken there.
+std::string LineOfLength(int table, int k, std::size_t length) {
+    std::string line = Line(table, k) + " ";
+    while (line.size() < length) line += 'x';
+    return line;
+}
+
+TEST_F(WeaponTest, AValueEndingAtColumn73OnTheLastRowStaysOnThePage) {
+    // Abilities of 30 letters each take two rows, which puts the purpose power, the last
+    // line of a keen mind's sheet, on row 23; 56 letters after its label end it at column
+    // 73, the last one the continue mark leaves free.
+    for (int table : {34, 37}) {
+        std::vector<std::string> lines;
+        for (int k = 1; k <= 20; ++k) lines.push_back(LineOfLength(table, k, table == 34 ? 30 : 56));
+        WriteTableFile(TableName(table), lines);
+    }
+    std::uint32_t seed = KeenSeed();
+    ASSERT_NE(seed, 0u);
+    RandomSeed = seed;
+    RecordKeyReads();
+    PressKeys(Script({"1\r", KeyEnter, "a", "b"}));
+    ASSERT_EQ(StatusOf([] { IntelligentWeaponRun(); }), -1);
+    RandomSeed = seed;
+    RollIntelligentWeapon();
+    BuildWeaponSheet(1);
+    const SheetLine& last = WeaponSheet.lines[WeaponSheet.lineCount - 1];
+    ASSERT_EQ(TextView(last.label), "Purpose power: ");
+    ASSERT_EQ(last.value.length, 56);
+
+    // Key reads: two in the count field, one in the output menu, one at the one page.
+    ASSERT_EQ(KeyReads.size(), 4u) << "the sheet went on to a second page";
+    const KeyRead& page = KeyReads[3];
+    EXPECT_EQ(TextIn(page, 3, 20, 11), std::string(11, ' ')) << "the abilities take two rows";
+    EXPECT_EQ(TextIn(page, 3, 23, 15), "Purpose power: ");
+    EXPECT_EQ(TextIn(page, 18, 23, 56), TextView(last.value));
+    EXPECT_EQ(TextIn(page, 75, 23, 4), "<CR>");
+}
+
 TEST_F(WeaponTest, MissingWeaponTableStopsWithError2) {
     ASSERT_EQ(std::remove("Table34.dat"), 0);
     RandomSeed = 5;
