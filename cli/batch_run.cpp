@@ -54,7 +54,7 @@ bool Emit(const std::string& bytes) {
 bool EmitItem(int number) {
     ItemNumber = number;
     RollWantedItem();
-    if (WatchItem != nullptr) WatchItem();
+    if (RollWatch.item != nullptr) RollWatch.item();
     if (BatchFormat == BatchJson) return Emit(ItemLine(number));
     if (BatchFormat == BatchMarkdown) return Emit(ItemMarkdown(number));
     std::string bytes = Utf8Of(TextView(ItemText)) + "\n";
@@ -66,7 +66,7 @@ bool EmitWeapon(int number) {
     ItemNumber = number;
     RollIntelligentWeapon();
     BuildWeaponSheet(number);
-    if (WatchWeapon != nullptr) WatchWeapon();
+    if (RollWatch.weapon != nullptr) RollWatch.weapon();
     std::string bytes;
     if (BatchFormat == BatchJson) {
         bytes = WeaponLine(number);
@@ -106,7 +106,7 @@ int RunBatch() {
     ResetScreenState();
     SeedRandomSource();
     SetStateDefaults();
-    if (WatchSessionStart != nullptr) WatchSessionStart();
+    if (RollWatch.sessionStart != nullptr) RollWatch.sessionStart();
 
     int count = 0;
     switch (BatchCommand) {

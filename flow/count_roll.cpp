@@ -19,5 +19,5 @@ void RollCount(int level, void (*afterEachRoll)()) {
         if (CountRoll.drawCount < MostCountDraws) CountRoll.draws[CountRoll.drawCount++] = draw;
         if (afterEachRoll != nullptr) afterEachRoll();
     }
-    if (WatchItemCount != nullptr) WatchItemCount(level, ItemCount);
+    if (RollWatch.itemCount != nullptr) RollWatch.itemCount(level, ItemCount);
 }

@@ -68,7 +68,7 @@ void GenerateOneWeapon() {
     RestoreScreen(RowsTo23);
     RollIntelligentWeapon();
     BuildWeaponSheet(ItemNumber);
-    if (WatchWeapon != nullptr) WatchWeapon();
+    if (RollWatch.weapon != nullptr) RollWatch.weapon();
     SetColours(ColourWhite, ColourBlack);
     if (OutputChoice == OutputToScreen) {
         ShowSheet();

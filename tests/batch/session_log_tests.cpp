@@ -47,10 +47,10 @@ LoggedSession RunLoggedSession(const std::vector<int>& keys, const char* savedNa
         PressKeys(keys);
         session.status = StatusOf([] { RunProgram(); });
     }
-    WatchSessionStart = nullptr;
-    WatchItemCount = nullptr;
-    WatchItem = nullptr;
-    WatchWeapon = nullptr;
+    RollWatch.sessionStart = nullptr;
+    RollWatch.itemCount = nullptr;
+    RollWatch.item = nullptr;
+    RollWatch.weapon = nullptr;
     LogFileName.clear();
     session.log = ReadFile(folder / "s.jsonl");
     if (std::filesystem::exists(folder / savedName)) session.savedFile = ReadFile(folder / savedName);

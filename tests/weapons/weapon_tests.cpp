@@ -134,16 +134,16 @@ TEST_F(WeaponTest, EveryDrawInItsOrderOverManySeeds) {
     for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
         ExpectedWeapon expected = Replay(seed * 2654435761u);
         RandomSeed = seed * 2654435761u;
-        RecordingDraws = true;
-        RecordedDrawCount = 0;
+        RecordedDraws.on = true;
+        RecordedDraws.count = 0;
         RollIntelligentWeapon();
-        RecordingDraws = false;
+        RecordedDraws.on = false;
         ASSERT_EQ(TextView(IntelligentWeapon.text), expected.weapon) << seed;
         // The weapon's record holds every draw the random source made, and its item roll.
-        ASSERT_EQ(WeaponRoll.draws.size(), static_cast<std::size_t>(RecordedDrawCount)) << seed;
+        ASSERT_EQ(WeaponRoll.draws.size(), static_cast<std::size_t>(RecordedDraws.count)) << seed;
         for (std::size_t i = 0; i < WeaponRoll.draws.size(); ++i) {
-            ASSERT_EQ(WeaponRoll.draws[i].die, RecordedDraws[i].range) << seed << " draw " << i;
-            ASSERT_EQ(WeaponRoll.draws[i].roll, RecordedDraws[i].result + 1) << seed << " draw " << i;
+            ASSERT_EQ(WeaponRoll.draws[i].die, RecordedDraws.draws[i].range) << seed << " draw " << i;
+            ASSERT_EQ(WeaponRoll.draws[i].roll, RecordedDraws.draws[i].result + 1) << seed << " draw " << i;
         }
         ASSERT_EQ(WeaponRoll.tableChoice.roll + 24, WeaponRoll.item.chosenTable) << seed;
         ASSERT_EQ(WeaponRoll.item.drawCount, ItemRoll.drawCount) << seed;
