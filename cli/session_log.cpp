@@ -40,7 +40,7 @@ RollDestination ItemDestination() {
 void LogSessionStart() {
     char date[32];
     Platform.Shell.LocalDateAndTime(date);
-    Append(SessionLine(VersionText(), StartSeed, SeedGiven, date, BatchCommand == NoBatchCommand));
+    Append(SessionLine(VersionText(), SessionSeed.start, SessionSeed.given, date, BatchCommand == NoBatchCommand));
 }
 
 // The count roll of main menu entry 1 is shown on the screen whatever the item runs

@@ -40,7 +40,7 @@ LoggedSession RunLoggedSession(const std::vector<int>& keys, const char* savedNa
     std::filesystem::path folder = EnterTempFolder("mi-log");
 
     InstallFakePlatform();
-    SeedGiven = false;
+    SessionSeed.given = false;
     LogFileName = (folder / "s.jsonl").string();
     LoggedSession session{-1, "", ""};
     if (StartSessionLog()) {
