@@ -125,7 +125,8 @@ std::string ItemTrace() {
     if (subRoll != nullptr) trace += (choice != nullptr ? ", " : "") + DieAndRoll(*subRoll);
     trace += " -> table " + std::to_string(ItemRoll.chosenTable) + "; suffixes d20 " +
              std::to_string(suffixA->roll) + ", " + std::to_string(suffixB->roll) + " -> " +
-             SuffixWord(ItemRoll.rolledSuffixA) + ", " + SuffixWord(ItemRoll.rolledSuffixB) + "; " + DieAndRoll(*line);
+             SuffixWord(ItemRoll.rolledSuffixA) + ", " + SuffixWord(ItemRoll.rolledSuffixB) + "; " +
+             DieAndRoll(*line);
     if (redirection != nullptr) trace += ", " + DieAndRoll(*redirection);
     if (sentOnLine != nullptr) trace += " -> " + Utf8Of(ItemRoll.fileName) + "; " + DieAndRoll(*sentOnLine);
     return trace;
@@ -173,7 +174,9 @@ const std::string& WeaponLine(int number, const RollDestination* destination) {
 
     PutKey(Record, "sheet");
     StartArray(Record);
-    for (int i = 0; i < WeaponSheet.lineCount; ++i) PutCp437String(Record, TextView(SheetLineText(WeaponSheet.lines[i])));
+    for (int i = 0; i < WeaponSheet.lineCount; ++i) {
+        PutCp437String(Record, TextView(SheetLineText(WeaponSheet.lines[i])));
+    }
     EndArray(Record);
     PutKey(Record, "draws");
     StartArray(Record);

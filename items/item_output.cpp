@@ -73,7 +73,9 @@ void WriteOutputLine(const Text& line) {
     for (int i = 0; i < line.length; ++i) bytes[size++] = static_cast<std::uint8_t>(line.chars[i]);
     bytes[size++] = '\r';
     bytes[size++] = '\n';
-    if (OutputInUse.to == OutputToFile) CheckResult(Platform.WriteLine(OutputInUse.file, bytes, size), ModuleItemOutput);
+    if (OutputInUse.to == OutputToFile) {
+        CheckResult(Platform.WriteLine(OutputInUse.file, bytes, size), ModuleItemOutput);
+    }
     if (OutputInUse.to == OutputToPrinter) CheckResult(Platform.WritePrinter(bytes, size), ModuleItemOutput);
 }
 

@@ -95,7 +95,8 @@ void RollIntelligentWeapon() {
         int d6 = Below(WeaponDrawLanguageCount, 6) + 1;
         weapon.languagesBeyondCommon = d6 <= 3 ? 0 : d6 <= 5 ? 1 : 2;
         weapon.languages[0] = MakeText("Common");
-        RollDistinctLines(LanguageTableFile, WeaponDrawLanguage, weapon.languagesBeyondCommon, &weapon.languages[1]);
+        RollDistinctLines(LanguageTableFile, WeaponDrawLanguage, weapon.languagesBeyondCommon,
+                          &weapon.languages[1]);
         weapon.languageCount = 1 + weapon.languagesBeyondCommon;
     }
 
@@ -116,8 +117,8 @@ void RollIntelligentWeapon() {
     }
 
     weapon.bonus = BonusInText(weapon.text);
-    weapon.ego = weapon.abilityCount + (weapon.hasExtraordinaryPower ? 2 : 0) + (weapon.hasSpecialPurpose ? 4 : 0) +
-                 weapon.languagesBeyondCommon + (weapon.telepathy ? 2 : 0) + (weapon.readsMagic ? 1 : 0) +
-                 (weapon.bonus > 0 ? weapon.bonus : 0);
+    weapon.ego = weapon.abilityCount + (weapon.hasExtraordinaryPower ? 2 : 0) +
+                 (weapon.hasSpecialPurpose ? 4 : 0) + weapon.languagesBeyondCommon + (weapon.telepathy ? 2 : 0) +
+                 (weapon.readsMagic ? 1 : 0) + (weapon.bonus > 0 ? weapon.bonus : 0);
     weapon.personality = intelligence + weapon.ego;
 }

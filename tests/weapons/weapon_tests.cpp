@@ -138,7 +138,8 @@ TEST_F(WeaponTest, EveryDrawInItsOrderOverManySeeds) {
         RecordedDraws.count = 0;
         RollIntelligentWeapon();
         RecordedDraws.on = false;
-        ASSERT_EQ(TextView(IntelligentWeapon.text), expected.weapon) << seed;
+        const IntelligentWeaponRecord& weapon = IntelligentWeapon;
+        ASSERT_EQ(TextView(weapon.text), expected.weapon) << seed;
         // The weapon's record holds every draw the random source made, and its item roll.
         ASSERT_EQ(WeaponRoll.draws.size(), static_cast<std::size_t>(RecordedDraws.count)) << seed;
         for (std::size_t i = 0; i < WeaponRoll.draws.size(); ++i) {
@@ -158,50 +159,55 @@ TEST_F(WeaponTest, EveryDrawInItsOrderOverManySeeds) {
         ASSERT_EQ(drawsOf(WeaponDrawTable), 1) << seed;
         ASSERT_EQ(drawsOf(WeaponDrawItem), WeaponRoll.item.drawCount) << seed;
         ASSERT_EQ(drawsOf(WeaponDrawIntelligence), 1) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawLanguageCount), IntelligentWeapon.communication == CommunicatesBySpeech ? 1 : 0) << seed;
-        ASSERT_GE(drawsOf(WeaponDrawLanguage), IntelligentWeapon.languagesBeyondCommon) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawLanguageCount), weapon.communication == CommunicatesBySpeech ? 1 : 0) << seed;
+        ASSERT_GE(drawsOf(WeaponDrawLanguage), weapon.languagesBeyondCommon) << seed;
         ASSERT_EQ(drawsOf(WeaponDrawAlignment), 1) << seed;
-        ASSERT_GE(drawsOf(WeaponDrawAbility), IntelligentWeapon.abilityCount) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPower), IntelligentWeapon.hasExtraordinaryPower ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPurposeChance), IntelligentWeapon.intelligence < 17 ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPurpose), IntelligentWeapon.hasSpecialPurpose ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPurposePower), IntelligentWeapon.hasSpecialPurpose ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawLanguage) + drawsOf(WeaponDrawAbility) > IntelligentWeapon.languagesBeyondCommon + IntelligentWeapon.abilityCount,
+        ASSERT_GE(drawsOf(WeaponDrawAbility), weapon.abilityCount) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPower), weapon.hasExtraordinaryPower ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurposeChance), weapon.intelligence < 17 ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurpose), weapon.hasSpecialPurpose ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurposePower), weapon.hasSpecialPurpose ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawLanguage) + drawsOf(WeaponDrawAbility) >
+                      weapon.languagesBeyondCommon + weapon.abilityCount,
                   expected.rerolled)
             << seed;
         ASSERT_EQ(TextView(WeaponRoll.item.fileName), TextView(TableFileName)) << seed;
-        ASSERT_EQ(IntelligentWeapon.intelligence, expected.intelligence) << seed;
-        ASSERT_EQ(IntelligentWeapon.languagesBeyondCommon, static_cast<int>(expected.languages.size())) << seed;
-        for (int i = 0; i < IntelligentWeapon.languagesBeyondCommon; ++i) ASSERT_EQ(TextView(IntelligentWeapon.languages[i + 1]), expected.languages[i]);
-        ASSERT_EQ(TextView(IntelligentWeapon.alignment), expected.alignment) << seed;
-        ASSERT_EQ(IntelligentWeapon.abilityCount, static_cast<int>(expected.abilities.size())) << seed;
-        for (int i = 0; i < IntelligentWeapon.abilityCount; ++i) ASSERT_EQ(TextView(IntelligentWeapon.abilities[i]), expected.abilities[i]);
-        ASSERT_EQ(IntelligentWeapon.hasExtraordinaryPower, !expected.power.empty());
-        if (IntelligentWeapon.hasExtraordinaryPower) {
-            ASSERT_EQ(TextView(IntelligentWeapon.extraordinaryPower), expected.power);
+        ASSERT_EQ(weapon.intelligence, expected.intelligence) << seed;
+        ASSERT_EQ(weapon.languagesBeyondCommon, static_cast<int>(expected.languages.size())) << seed;
+        for (int i = 0; i < weapon.languagesBeyondCommon; ++i) {
+            ASSERT_EQ(TextView(weapon.languages[i + 1]), expected.languages[static_cast<std::size_t>(i)]);
         }
-        ASSERT_EQ(IntelligentWeapon.hasSpecialPurpose, !expected.purpose.empty()) << seed;
-        if (IntelligentWeapon.hasSpecialPurpose) {
-            ASSERT_EQ(TextView(IntelligentWeapon.specialPurpose), expected.purpose);
-            ASSERT_EQ(TextView(IntelligentWeapon.purposePower), expected.purposePower);
+        ASSERT_EQ(TextView(weapon.alignment), expected.alignment) << seed;
+        ASSERT_EQ(weapon.abilityCount, static_cast<int>(expected.abilities.size())) << seed;
+        for (int i = 0; i < weapon.abilityCount; ++i) {
+            ASSERT_EQ(TextView(weapon.abilities[i]), expected.abilities[static_cast<std::size_t>(i)]);
         }
-        ASSERT_EQ(IntelligentWeapon.ego, expected.ego) << seed;
-        ASSERT_EQ(IntelligentWeapon.personality, expected.intelligence + expected.ego) << seed;
+        ASSERT_EQ(weapon.hasExtraordinaryPower, !expected.power.empty());
+        if (weapon.hasExtraordinaryPower) {
+            ASSERT_EQ(TextView(weapon.extraordinaryPower), expected.power);
+        }
+        ASSERT_EQ(weapon.hasSpecialPurpose, !expected.purpose.empty()) << seed;
+        if (weapon.hasSpecialPurpose) {
+            ASSERT_EQ(TextView(weapon.specialPurpose), expected.purpose);
+            ASSERT_EQ(TextView(weapon.purposePower), expected.purposePower);
+        }
+        ASSERT_EQ(weapon.ego, expected.ego) << seed;
+        ASSERT_EQ(weapon.personality, expected.intelligence + expected.ego) << seed;
         // Every language it speaks, as the sheet lists them: Common and those rolled; none
         // for a weapon of empathy.
         if (expected.intelligence >= 14) {
-            ASSERT_EQ(IntelligentWeapon.languageCount, 1 + static_cast<int>(expected.languages.size())) << seed;
-            ASSERT_EQ(TextView(IntelligentWeapon.languages[0]), "Common") << seed;
+            ASSERT_EQ(weapon.languageCount, 1 + static_cast<int>(expected.languages.size())) << seed;
+            ASSERT_EQ(TextView(weapon.languages[0]), "Common") << seed;
         } else {
-            ASSERT_EQ(IntelligentWeapon.languageCount, 0) << seed;
+            ASSERT_EQ(weapon.languageCount, 0) << seed;
         }
         ASSERT_EQ(RandomSeed, expected.seedAfter) << "draw count, seed " << seed;
 
-        intelligences.insert(IntelligentWeapon.intelligence);
+        intelligences.insert(weapon.intelligence);
         rerolls += expected.rerolled;
         redirects += expected.redirected;
         cursed += expected.bonus < 0;
-        purposes += IntelligentWeapon.hasSpecialPurpose && IntelligentWeapon.intelligence < 17;
+        purposes += weapon.hasSpecialPurpose && weapon.intelligence < 17;
     }
     // The seeds reached every band and every rule above at least once.
     EXPECT_EQ(intelligences, (std::set<int>{12, 13, 14, 15, 16, 17}));
@@ -231,15 +237,16 @@ TEST_F(WeaponTest, CommunicationByIntelligence) {
         for (std::uint32_t seed = 1; seed < 500 && !seen; ++seed) {
             RandomSeed = seed * 7919u;
             RollIntelligentWeapon();
-            if (IntelligentWeapon.intelligence != band.intelligence) continue;
+            const IntelligentWeaponRecord& weapon = IntelligentWeapon;
+            if (weapon.intelligence != band.intelligence) continue;
             seen = true;
-            EXPECT_EQ(IntelligentWeapon.communication, band.communication);
-            EXPECT_EQ(IntelligentWeapon.readsLanguages, band.readsLanguages);
-            EXPECT_EQ(IntelligentWeapon.telepathy, band.telepathy);
-            EXPECT_EQ(IntelligentWeapon.readsMagic, band.readsMagic);
-            EXPECT_EQ(IntelligentWeapon.abilityCount, band.abilities);
+            EXPECT_EQ(weapon.communication, band.communication);
+            EXPECT_EQ(weapon.readsLanguages, band.readsLanguages);
+            EXPECT_EQ(weapon.telepathy, band.telepathy);
+            EXPECT_EQ(weapon.readsMagic, band.readsMagic);
+            EXPECT_EQ(weapon.abilityCount, band.abilities);
             if (band.communication == CommunicatesByEmpathy) {
-                EXPECT_EQ(IntelligentWeapon.languagesBeyondCommon, 0);
+                EXPECT_EQ(weapon.languagesBeyondCommon, 0);
             }
         }
         EXPECT_TRUE(seen) << band.intelligence;
@@ -262,32 +269,35 @@ TEST(WeaponBonus, IsTheFirstBonusItsTextStates) {
 
 std::vector<std::string> SheetAsLines() {
     std::vector<std::string> lines;
-    for (int i = 0; i < WeaponSheet.lineCount; ++i) lines.emplace_back(TextView(SheetLineText(WeaponSheet.lines[i])));
+    for (int i = 0; i < WeaponSheet.lineCount; ++i) {
+        lines.emplace_back(TextView(SheetLineText(WeaponSheet.lines[i])));
+    }
     return lines;
 }
 
 TEST(WeaponSheet, LinesForAKeenMindAndADullOne) {
-    IntelligentWeapon.text = MakeText("Long sword +3, flame tongue");
-    IntelligentWeapon.intelligence = 17;
-    IntelligentWeapon.ego = 14;
-    IntelligentWeapon.personality = 31;
-    IntelligentWeapon.alignment = MakeText("Lawful good");
-    IntelligentWeapon.communication = CommunicatesBySpeech;
-    IntelligentWeapon.readsLanguages = IntelligentWeapon.readsMagic = IntelligentWeapon.telepathy = true;
-    IntelligentWeapon.languagesBeyondCommon = 2;
-    IntelligentWeapon.languageCount = 3;
-    IntelligentWeapon.languages[0] = MakeText("Common");
-    IntelligentWeapon.languages[1] = MakeText("Elvish");
-    IntelligentWeapon.languages[2] = MakeText("Dwarvish");
-    IntelligentWeapon.abilityCount = 3;
-    IntelligentWeapon.abilities[0] = MakeText("detect evil");
-    IntelligentWeapon.abilities[1] = MakeText("see invisible");
-    IntelligentWeapon.abilities[2] = MakeText("find traps");
-    IntelligentWeapon.hasExtraordinaryPower = true;
-    IntelligentWeapon.extraordinaryPower = MakeText("fly once a day");
-    IntelligentWeapon.hasSpecialPurpose = true;
-    IntelligentWeapon.specialPurpose = MakeText("slay undead");
-    IntelligentWeapon.purposePower = MakeText("blinds the foe");
+    IntelligentWeaponRecord& weapon = IntelligentWeapon;
+    weapon.text = MakeText("Long sword +3, flame tongue");
+    weapon.intelligence = 17;
+    weapon.ego = 14;
+    weapon.personality = 31;
+    weapon.alignment = MakeText("Lawful good");
+    weapon.communication = CommunicatesBySpeech;
+    weapon.readsLanguages = weapon.readsMagic = weapon.telepathy = true;
+    weapon.languagesBeyondCommon = 2;
+    weapon.languageCount = 3;
+    weapon.languages[0] = MakeText("Common");
+    weapon.languages[1] = MakeText("Elvish");
+    weapon.languages[2] = MakeText("Dwarvish");
+    weapon.abilityCount = 3;
+    weapon.abilities[0] = MakeText("detect evil");
+    weapon.abilities[1] = MakeText("see invisible");
+    weapon.abilities[2] = MakeText("find traps");
+    weapon.hasExtraordinaryPower = true;
+    weapon.extraordinaryPower = MakeText("fly once a day");
+    weapon.hasSpecialPurpose = true;
+    weapon.specialPurpose = MakeText("slay undead");
+    weapon.purposePower = MakeText("blinds the foe");
     BuildWeaponSheet(7);
     std::vector<std::string> lines = SheetAsLines();
     EXPECT_EQ(lines, (std::vector<std::string>{
@@ -301,15 +311,15 @@ TEST(WeaponSheet, LinesForAKeenMindAndADullOne) {
                          "Purpose power: blinds the foe",
                      }));
 
-    IntelligentWeapon.intelligence = 12;
-    IntelligentWeapon.ego = 1;
-    IntelligentWeapon.personality = 13;
-    IntelligentWeapon.communication = CommunicatesByEmpathy;
-    IntelligentWeapon.readsLanguages = IntelligentWeapon.readsMagic = IntelligentWeapon.telepathy = false;
-    IntelligentWeapon.languagesBeyondCommon = 0;
-    IntelligentWeapon.languageCount = 0;
-    IntelligentWeapon.abilityCount = 1;
-    IntelligentWeapon.hasExtraordinaryPower = IntelligentWeapon.hasSpecialPurpose = false;
+    weapon.intelligence = 12;
+    weapon.ego = 1;
+    weapon.personality = 13;
+    weapon.communication = CommunicatesByEmpathy;
+    weapon.readsLanguages = weapon.readsMagic = weapon.telepathy = false;
+    weapon.languagesBeyondCommon = 0;
+    weapon.languageCount = 0;
+    weapon.abilityCount = 1;
+    weapon.hasExtraordinaryPower = weapon.hasSpecialPurpose = false;
     BuildWeaponSheet(1);
     lines = SheetAsLines();
     EXPECT_EQ(lines, (std::vector<std::string>{
@@ -455,7 +465,8 @@ TEST_F(WeaponTest, ASheetLongerThanItsRowsGoesOnOverAContinueMark) {
     BuildWeaponSheet(1);
     std::string sheet;
     for (int i = 0; i < WeaponSheet.lineCount; ++i) {
-        sheet += std::string(TextView(WeaponSheet.lines[i].label)) + " " + std::string(TextView(WeaponSheet.lines[i].value)) + " ";
+        const SheetLine& line = WeaponSheet.lines[i];
+        sheet += std::string(TextView(line.label)) + " " + std::string(TextView(line.value)) + " ";
     }
 
     // Every page waits at the mark; read together, the pages are the whole sheet.
