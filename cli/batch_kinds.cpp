@@ -23,9 +23,6 @@ int ChoiceMistake(const std::string& message) {
 
 bool IsItemTable(int table) { return (table >= 1 && table <= 26) || (table >= 28 && table <= 31); }
 
-// Armour sent on from table 23 keeps TableNumber 23 but reads table 24.
-int TableReadFrom() { return SentOnFrom == 23 ? 24 : TableNumber; }
-
 // The kinds that the item roll can give, for the message of a kind it cannot.
 std::vector<std::string> ItemKinds() {
     std::vector<std::string> kinds;
@@ -96,7 +93,6 @@ int CheckItemChoice(BatchCommandKind command) {
 
 void RollWantedItem() {
     if (TableChosenByOption != 0) {
-        TableRoll = 0;
         RollItemFromTable(TableChosenByOption);
         return;
     }
@@ -104,6 +100,6 @@ void RollWantedItem() {
     // over is never read: its table is known before its line is.
     do {
         RollItemWithoutReading();
-    } while (!KindsChosen.empty() && !TableWanted[TableReadFrom()]);
+    } while (!KindsChosen.empty() && !TableWanted[ItemRoll.table]);
     ReadRolledItem();
 }

@@ -34,10 +34,10 @@ std::string ItemMarkdown(int number) {
 
 std::string WeaponMarkdown(int number) {
     std::string out = number > 1 ? "\n" : "";
-    out += "### " + MarkdownEscaped(Utf8Of(SheetLineText(SheetLines[0]))) + "\n\n";
-    for (int i = 1; i < SheetLineCount; ++i) {
-        std::string label = Utf8Of(SheetLines[i].label);
-        std::string value = MarkdownEscaped(Utf8Of(SheetLines[i].value));
+    out += "### " + MarkdownEscaped(Utf8Of(SheetLineText(WeaponSheet.lines[0]))) + "\n\n";
+    for (int i = 1; i < WeaponSheet.lineCount; ++i) {
+        std::string label = Utf8Of(WeaponSheet.lines[i].label);
+        std::string value = MarkdownEscaped(Utf8Of(WeaponSheet.lines[i].value));
         // "Languages: " as a bold "Languages:" before the value; a label that runs on
         // into its value ("Intelligence ") stays part of the line.
         std::string trimmed = label;
@@ -45,7 +45,7 @@ std::string WeaponMarkdown(int number) {
         if (!trimmed.empty() && trimmed.back() == ':') {
             out += "- **" + MarkdownEscaped(trimmed) + "** " + value + "\n";
         } else {
-            out += "- " + MarkdownEscaped(label + Utf8Of(SheetLines[i].value)) + "\n";
+            out += "- " + MarkdownEscaped(label + Utf8Of(WeaponSheet.lines[i].value)) + "\n";
         }
     }
     return out;

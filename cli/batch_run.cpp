@@ -4,7 +4,7 @@
 #include "cli/batch.h"
 #include "cli/batch_kinds.h"
 #include "cli/batch_markdown.h"
-#include "flow/level_roll.h"
+#include "flow/count_roll.h"
 #include "flow/program_state.h"
 #include "cli/record_table_words.h"
 #include "cli/roll_record.h"
@@ -54,7 +54,7 @@ bool Emit(const std::string& bytes) {
 bool EmitItem(int number) {
     ItemNumber = number;
     RollWantedItem();
-    if (WatchItem != nullptr) WatchItem();
+    if (RollWatch.item != nullptr) RollWatch.item();
     if (BatchFormat == BatchJson) return Emit(ItemLine(number));
     if (BatchFormat == BatchMarkdown) return Emit(ItemMarkdown(number));
     std::string bytes = Utf8Of(TextView(ItemText)) + "\n";
@@ -66,7 +66,7 @@ bool EmitWeapon(int number) {
     ItemNumber = number;
     RollIntelligentWeapon();
     BuildWeaponSheet(number);
-    if (WatchWeapon != nullptr) WatchWeapon();
+    if (RollWatch.weapon != nullptr) RollWatch.weapon();
     std::string bytes;
     if (BatchFormat == BatchJson) {
         bytes = WeaponLine(number);
@@ -74,8 +74,8 @@ bool EmitWeapon(int number) {
         bytes = WeaponMarkdown(number);
     } else {
         if (number > 1) bytes = "\n";
-        for (int i = 0; i < SheetLineCount; ++i) {
-            bytes += Utf8Of(TextView(SheetLineText(SheetLines[i]))) + "\n";
+        for (int i = 0; i < WeaponSheet.lineCount; ++i) {
+            bytes += Utf8Of(TextView(SheetLineText(WeaponSheet.lines[i]))) + "\n";
         }
         if (TraceWanted) bytes += WeaponTrace() + "\n";
     }
@@ -85,12 +85,8 @@ bool EmitWeapon(int number) {
 // The roll of main menu entry 1, one percentile roll per level, without its screen.
 bool EmitItemCount(int level, int* count) {
     Level = level;
-    *count = 0;
-    StartCountRoll(level);
-    for (int i = 1; i <= level; ++i) {
-        if (LevelRollSucceeds(i)) ++*count;
-    }
-    if (WatchItemCount != nullptr) WatchItemCount(level, *count);
+    RollCount(level, nullptr);
+    *count = ItemCount;
     std::string bytes;
     if (BatchFormat == BatchJson) {
         bytes = ItemCountLine(*count);
@@ -110,7 +106,7 @@ int RunBatch() {
     ResetScreenState();
     SeedRandomSource();
     SetStateDefaults();
-    if (WatchSessionStart != nullptr) WatchSessionStart();
+    if (RollWatch.sessionStart != nullptr) RollWatch.sessionStart();
 
     int count = 0;
     switch (BatchCommand) {

@@ -1,7 +1,7 @@
 #include "cli/roll_record.h"
 
 #include "cli/json_line.h"
-#include "flow/level_roll.h"
+#include "flow/count_roll.h"
 #include "cli/record_table_words.h"
 #include "items/item_roll.h"
 #include "items/weapon_roll.h"
@@ -26,9 +26,11 @@ std::string DieAndRoll(int die, int roll) {
 
 std::string DieAndRoll(const ItemDraw& draw) { return DieAndRoll(draw.die, draw.roll); }
 
-std::string SuffixWord(int d20) {
-    std::string suffix(TextView(ChooseModifier(d20)));
-    return suffix.substr(1);
+// " +3" as the trace writes it: "+3".
+std::string SuffixWord(const Text& suffix) {
+    std::string_view word = TextView(suffix);
+    if (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+    return std::string(word);
 }
 
 void PutDraw(int die, int roll) {
@@ -123,7 +125,8 @@ std::string ItemTrace() {
     if (subRoll != nullptr) trace += (choice != nullptr ? ", " : "") + DieAndRoll(*subRoll);
     trace += " -> table " + std::to_string(ItemRoll.chosenTable) + "; suffixes d20 " +
              std::to_string(suffixA->roll) + ", " + std::to_string(suffixB->roll) + " -> " +
-             SuffixWord(suffixA->roll) + ", " + SuffixWord(suffixB->roll) + "; " + DieAndRoll(*line);
+             SuffixWord(ItemRoll.rolledSuffixA) + ", " + SuffixWord(ItemRoll.rolledSuffixB) + "; " +
+             DieAndRoll(*line);
     if (redirection != nullptr) trace += ", " + DieAndRoll(*redirection);
     if (sentOnLine != nullptr) trace += " -> " + Utf8Of(ItemRoll.fileName) + "; " + DieAndRoll(*sentOnLine);
     return trace;
@@ -133,31 +136,32 @@ const std::string& WeaponLine(int number, const RollDestination* destination) {
     StartRecord(Record);
     PutStringField(Record, "type", "weapon");
     PutNumberField(Record, "number", number);
-    PutCp437Field(Record, "text", TextView(WeaponText));
-    PutNumberField(Record, "bonus", WeaponBonus);
-    PutNumberField(Record, "intelligence", Intelligence);
-    PutNumberField(Record, "ego", Ego);
-    PutNumberField(Record, "personality", Intelligence + Ego);
-    PutCp437Field(Record, "alignment", TextView(Alignment));
-    PutStringField(Record, "communication", Communication == CommunicatesBySpeech ? "speech" : "empathy");
-    PutBoolField(Record, "telepathy", Telepathy);
-    PutBoolField(Record, "reads_languages", ReadsLanguages);
-    PutBoolField(Record, "reads_magic", ReadsMagic);
+    const IntelligentWeaponRecord& weapon = IntelligentWeapon;
+    PutCp437Field(Record, "text", TextView(weapon.text));
+    PutNumberField(Record, "bonus", weapon.bonus);
+    PutNumberField(Record, "intelligence", weapon.intelligence);
+    PutNumberField(Record, "ego", weapon.ego);
+    PutNumberField(Record, "personality", weapon.personality);
+    PutCp437Field(Record, "alignment", TextView(weapon.alignment));
+    PutStringField(Record, "communication", weapon.communication == CommunicatesBySpeech ? "speech" : "empathy");
+    PutBoolField(Record, "telepathy", weapon.telepathy);
+    PutBoolField(Record, "reads_languages", weapon.readsLanguages);
+    PutBoolField(Record, "reads_magic", weapon.readsMagic);
     PutKey(Record, "languages");
-    PutTextList(Languages, LanguageCount);
+    PutTextList(weapon.languages, weapon.languageCount);
     PutKey(Record, "abilities");
-    PutTextList(Abilities, AbilityCount);
+    PutTextList(weapon.abilities, weapon.abilityCount);
     PutKey(Record, "power");
-    PutTextOrNull(HasExtraordinaryPower, ExtraordinaryPower);
+    PutTextOrNull(weapon.hasExtraordinaryPower, weapon.extraordinaryPower);
     PutKey(Record, "purpose");
-    PutTextOrNull(HasSpecialPurpose, SpecialPurpose);
+    PutTextOrNull(weapon.hasSpecialPurpose, weapon.specialPurpose);
     PutKey(Record, "purpose_power");
-    PutTextOrNull(HasSpecialPurpose, PurposePower);
+    PutTextOrNull(weapon.hasSpecialPurpose, weapon.purposePower);
 
     // The weapon's own item roll: the d2 for table 25 or 26, then the roll from the table on.
     PutKey(Record, "item");
     StartObject(Record);
-    PutItemFields(WeaponRoll.item, WeaponText, nullptr);
+    PutItemFields(WeaponRoll.item, weapon.text, nullptr);
     PutKey(Record, "draws");
     StartArray(Record);
     PutDraw(WeaponRoll.tableChoice.die, WeaponRoll.tableChoice.roll);
@@ -170,7 +174,9 @@ const std::string& WeaponLine(int number, const RollDestination* destination) {
 
     PutKey(Record, "sheet");
     StartArray(Record);
-    for (int i = 0; i < SheetLineCount; ++i) PutCp437String(Record, TextView(SheetLineText(SheetLines[i])));
+    for (int i = 0; i < WeaponSheet.lineCount; ++i) {
+        PutCp437String(Record, TextView(SheetLineText(WeaponSheet.lines[i])));
+    }
     EndArray(Record);
     PutKey(Record, "draws");
     StartArray(Record);
@@ -197,18 +203,17 @@ const std::string& ItemCountLine(int count, const RollDestination* destination) 
     PutNumberField(Record, "count", count);
     PutKey(Record, "d100s");
     StartArray(Record);
-    for (int i = 0; i < CountRoll.rollCount; ++i) PutNumber(Record, CountRoll.rolls[i]);
+    for (int i = 0; i < CountRoll.drawCount; ++i) PutNumber(Record, CountRoll.draws[i].roll);
     EndArray(Record);
     return EndWith(destination);
 }
 
 std::string ItemCountTrace() {
     std::string trace = "  d100";
-    for (int i = 0; i < CountRoll.rollCount; ++i) {
-        int chance = 10 * (i + 1);
-        int roll = CountRoll.rolls[i];
-        trace += (i == 0 ? " " : ", ") + std::to_string(roll) + (roll <= chance ? " <= " : " > ") +
-                 std::to_string(chance);
+    for (int i = 0; i < CountRoll.drawCount; ++i) {
+        const CountDraw& draw = CountRoll.draws[i];
+        trace += (i == 0 ? " " : ", ") + std::to_string(draw.roll) + (draw.succeeded ? " <= " : " > ") +
+                 std::to_string(draw.chance);
     }
     return trace;
 }

@@ -1,7 +1,8 @@
 // The last roll as the batch commands and the session log tell it: every value it drew
 // and read, as a JSON Lines record or as a line of trace. Read from the record each roll
-// leaves of itself (ItemRoll, WeaponRoll, CountRoll) and the roll's program-wide values;
-// nothing here rolls, and nothing here works out which draw did what.
+// leaves of itself (ItemRoll, WeaponRoll, IntelligentWeapon, WeaponSheet, CountRoll) and the
+// roll's program-wide values; nothing here rolls, and nothing here works out which draw did
+// what or what a draw gave.
 #pragma once
 
 #include <string>

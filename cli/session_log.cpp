@@ -30,7 +30,7 @@ RollDestination ToScreen() { return {"screen", ""}; }
 // Where the item or weapon just rolled is going: the destination of its own run.
 RollDestination ItemDestination() {
     if (BatchCommand != NoBatchCommand) return {"standard output", ""};
-    switch (OutputInUse == OutputNone ? OutputChoice : OutputInUse) {
+    switch (OutputInUse.to == OutputNone ? OutputChoice : OutputInUse.to) {
         case OutputToFile: return {"file", std::string(TextView(OutputFileName))};
         case OutputToPrinter: return {"printer", ""};
         default: return ToScreen();
@@ -40,7 +40,7 @@ RollDestination ItemDestination() {
 void LogSessionStart() {
     char date[32];
     Platform.Shell.LocalDateAndTime(date);
-    Append(SessionLine(VersionText(), StartSeed, SeedGiven, date, BatchCommand == NoBatchCommand));
+    Append(SessionLine(VersionText(), SessionSeed.start, SessionSeed.given, date, BatchCommand == NoBatchCommand));
 }
 
 // The count roll of main menu entry 1 is shown on the screen whatever the item runs
@@ -76,9 +76,9 @@ bool StartSessionLog() {
         static const std::uint8_t lineEnd[1] = {'\n'};
         CheckResult(Platform.Shell.AppendLine(LogFile, lineEnd, 1));
     }
-    WatchSessionStart = LogSessionStart;
-    WatchItemCount = LogItemCount;
-    WatchItem = LogItem;
-    WatchWeapon = LogWeapon;
+    RollWatch.sessionStart = LogSessionStart;
+    RollWatch.itemCount = LogItemCount;
+    RollWatch.item = LogItem;
+    RollWatch.weapon = LogWeapon;
     return true;
 }

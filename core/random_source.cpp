@@ -1,9 +1,7 @@
 #include "core/random_source.h"
 
 std::uint32_t RandomSeed = 0;
-bool RecordingDraws = false;
-RecordedDraw RecordedDraws[MostRecordedDraws];
-int RecordedDrawCount = 0;
+DrawRecord RecordedDraws;
 
 void SeedFromTimeOfDay(int hour, int minute, int second, int hundredths) {
     std::uint32_t low = static_cast<std::uint32_t>(hour * 256 + minute) & 0xFFFFu;
@@ -15,9 +13,9 @@ int RandomBelow(int n) {
     RandomSeed = RandomSeed * 134775813u + 1u;
     if (n <= 0) return 0;
     int result = static_cast<int>((RandomSeed >> 16) % static_cast<std::uint32_t>(n));
-    if (RecordingDraws) {
-        if (RecordedDrawCount < MostRecordedDraws) RecordedDraws[RecordedDrawCount] = {n, result};
-        ++RecordedDrawCount;
+    if (RecordedDraws.on) {
+        if (RecordedDraws.count < MostRecordedDraws) RecordedDraws.draws[RecordedDraws.count] = {n, result};
+        ++RecordedDraws.count;
     }
     return result;
 }

@@ -18,7 +18,10 @@ struct RecordedDraw {
     int result;  // 0 to n - 1
 };
 constexpr int MostRecordedDraws = 256;
-extern bool RecordingDraws;
-extern RecordedDraw RecordedDraws[MostRecordedDraws];
-// Draws made since the count was last set to 0; only the first MostRecordedDraws are kept.
-extern int RecordedDrawCount;
+struct DrawRecord {
+    bool on = false;
+    RecordedDraw draws[MostRecordedDraws];
+    // Draws made since the count was last set to 0; only the first MostRecordedDraws are kept.
+    int count = 0;
+};
+extern DrawRecord RecordedDraws;

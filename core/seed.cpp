@@ -3,9 +3,7 @@
 #include "platform/platform.h"
 #include "core/random_source.h"
 
-bool SeedGiven = false;
-std::uint32_t GivenSeed = 0;
-std::uint32_t StartSeed = 0;
+SeedChoice SessionSeed;
 
 namespace {
 
@@ -99,18 +97,18 @@ bool ParseSeed(const char* text, std::uint32_t* seed, std::string* why) {
 }
 
 void SeedRandomSource() {
-    if (SeedGiven) {
-        RandomSeed = GivenSeed;
+    if (SessionSeed.given) {
+        RandomSeed = SessionSeed.givenSeed;
     } else {
         int hour = 0, minute = 0, second = 0, hundredths = 0;
         Platform.TimeOfDay(&hour, &minute, &second, &hundredths);
         SeedFromTimeOfDay(hour, minute, second, hundredths);
     }
-    StartSeed = RandomSeed;
+    SessionSeed.start = RandomSeed;
 }
 
 bool GiveSeed(const char* text, std::string* why) {
-    if (!ParseSeed(text, &GivenSeed, why)) return false;
-    SeedGiven = true;
+    if (!ParseSeed(text, &SessionSeed.givenSeed, why)) return false;
+    SessionSeed.given = true;
     return true;
 }

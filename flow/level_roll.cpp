@@ -1,12 +1,8 @@
 #include "flow/level_roll.h"
 
 #include "flow/program_state.h"
-#include "items/roll_watch.h"
 #include "screen/continue_mark.h"
-#include "core/random_source.h"
 #include "screen/screen.h"
-
-int ItemCount = 0;
 
 namespace {
 
@@ -14,19 +10,6 @@ int LevelColumn(int level) { return 20 + 4 * ((level - 1) / 2); }
 int LevelRow(int level) { return level % 2 == 1 ? 14 : 15; }
 
 }  // namespace
-
-CountRollRecord CountRoll;
-
-void StartCountRoll(int level) {
-    CountRoll.level = level;
-    CountRoll.rollCount = 0;
-}
-
-bool LevelRollSucceeds(int level) {
-    int roll = RandomBelow(100) + 1;
-    if (CountRoll.rollCount < 20) CountRoll.rolls[CountRoll.rollCount++] = roll;
-    return roll <= 10 * level;
-}
 
 void LevelPickerPass() {
     SetColours(ColourWhite, ColourBlack);
@@ -56,31 +39,33 @@ void LevelPickerPass() {
     if (LastKey == KeyCodeRight && Level < 19) Level += 2;
 }
 
-void RollItemCount() {
-    ItemCount = 0;
-    SetColours(ColourWhite, ColourBlack);
-    StartCountRoll(Level);
-    for (int i = 1; i <= Level; ++i) {
-        if (LevelRollSucceeds(i)) ++ItemCount;
+namespace {
 
-        SetColours(ColourLightRed, Background);
-        MoveCursor(30, 13);
-        PutText("Calculating Eldri Items");
-        EndLine();
-        SetColours(ColourLightRed, Background);
-        MoveCursor(30, 14);
-        PutText("    for Level ");
-        PutNumber(Level);
-        PutText(" PC");
-        EndLine();
-        SetColours(ColourWhite, ColourBlack);
-        MoveCursor(32, 16);
-        PutText("# of Eldri Items: ");
-        PutNumber(ItemCount);
-        EndLine();
-        Pause(200);
-    }
-    if (WatchItemCount != nullptr) WatchItemCount(Level, ItemCount);
+// After each roll of the count: the count so far, then a pause.
+void ShowCountSoFar() {
+    SetColours(ColourLightRed, Background);
+    MoveCursor(30, 13);
+    PutText("Calculating Eldri Items");
+    EndLine();
+    SetColours(ColourLightRed, Background);
+    MoveCursor(30, 14);
+    PutText("    for Level ");
+    PutNumber(Level);
+    PutText(" PC");
+    EndLine();
+    SetColours(ColourWhite, ColourBlack);
+    MoveCursor(32, 16);
+    PutText("# of Eldri Items: ");
+    PutNumber(ItemCount);
+    EndLine();
+    Pause(200);
+}
+
+}  // namespace
+
+void RollItemCount() {
+    SetColours(ColourWhite, ColourBlack);
+    RollCount(Level, ShowCountSoFar);
     MoveCursor(28, 18);
     PutText("Your PC has ");
     PutNumber(ItemCount);

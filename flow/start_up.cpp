@@ -7,7 +7,7 @@
 
 void StartUp() {
     SeedRandomSource();
-    if (WatchSessionStart != nullptr) WatchSessionStart();
+    if (RollWatch.sessionStart != nullptr) RollWatch.sessionStart();
     SetStateDefaults();
     HideCursor();
     ClearScreen();

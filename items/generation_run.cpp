@@ -34,7 +34,7 @@ int AskHowMany(int column, std::string_view promptText) {
 void GenerateOneItem() {
     RestoreScreen(RowsTo19Column60);
     RollItem();
-    if (WatchItem != nullptr) WatchItem();
+    if (RollWatch.item != nullptr) RollWatch.item();
     SetColours(ColourWhite, ColourBlack);
     switch (OutputChoice) {
         case OutputToScreen:

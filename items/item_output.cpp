@@ -8,9 +8,8 @@
 #include "screen/screen.h"
 
 Text OutputFileName;
-FileHandle OutputFile = -1;
 OutputDestination OutputChoice = OutputToScreen;
-OutputDestination OutputInUse = OutputNone;
+OpenedOutput OutputInUse;
 
 namespace {
 
@@ -34,15 +33,15 @@ void AskFileNameAndCreate() {
 
     char fileName[TextCapacity + 1];
     CopyToCString(TextView(OutputFileName), fileName);
-    CheckResult(Platform.CreateForWriting(fileName, &OutputFile), ModuleItemOutput);
-    OutputInUse = OutputToFile;
+    CheckResult(Platform.CreateForWriting(fileName, &OutputInUse.file), ModuleItemOutput);
+    OutputInUse.to = OutputToFile;
 }
 
 void AskForPrinter() {
     RestoreScreen(RowsTo20);
     TypeText(16, 15, "Press enter when your printer is ready for use.", ColourRed, ColourBlack, 50, 700);
     LastKey = ReadChar();
-    OutputInUse = OutputToPrinter;
+    OutputInUse.to = OutputToPrinter;
 }
 
 }  // namespace
@@ -60,7 +59,7 @@ void ChooseOutput() {
 }
 
 void OpenOutput() {
-    OutputInUse = OutputNone;
+    OutputInUse.to = OutputNone;
     if (OutputChoice == OutputToFile) AskFileNameAndCreate();
     if (OutputChoice == OutputToPrinter) AskForPrinter();
 }
@@ -74,15 +73,17 @@ void WriteOutputLine(const Text& line) {
     for (int i = 0; i < line.length; ++i) bytes[size++] = static_cast<std::uint8_t>(line.chars[i]);
     bytes[size++] = '\r';
     bytes[size++] = '\n';
-    if (OutputInUse == OutputToFile) CheckResult(Platform.WriteLine(OutputFile, bytes, size), ModuleItemOutput);
-    if (OutputInUse == OutputToPrinter) CheckResult(Platform.WritePrinter(bytes, size), ModuleItemOutput);
+    if (OutputInUse.to == OutputToFile) {
+        CheckResult(Platform.WriteLine(OutputInUse.file, bytes, size), ModuleItemOutput);
+    }
+    if (OutputInUse.to == OutputToPrinter) CheckResult(Platform.WritePrinter(bytes, size), ModuleItemOutput);
 }
 
 void CloseOutput() {
-    if (OutputInUse == OutputToFile) CheckResult(Platform.CloseFile(OutputFile), ModuleItemOutput);
-    if (OutputInUse == OutputToPrinter) {
+    if (OutputInUse.to == OutputToFile) CheckResult(Platform.CloseFile(OutputInUse.file), ModuleItemOutput);
+    if (OutputInUse.to == OutputToPrinter) {
         static const std::uint8_t lineEnd[2] = {'\r', '\n'};
         CheckResult(Platform.WritePrinter(lineEnd, 2), ModuleItemOutput);
     }
-    OutputInUse = OutputNone;
+    OutputInUse.to = OutputNone;
 }

@@ -18,10 +18,12 @@ extern OutputDestination OutputChoice;
 
 // The name of the item list file: what the user typed, or "itemlist", and ".eld".
 extern Text OutputFileName;
-// The item list file while a run writes to it.
-extern FileHandle OutputFile;
-// The destination the current run has opened: the file, the printer, or OutputNone.
-extern OutputDestination OutputInUse;
+// What the current run has opened.
+struct OpenedOutput {
+    OutputDestination to = OutputNone;  // the file, the printer, or OutputNone
+    FileHandle file = -1;               // the item list file while a run writes to it
+};
+extern OpenedOutput OutputInUse;
 
 // The output menu, redrawn after every key until Enter; leaves the choice in OutputChoice
 // and opens on the choice of the previous run.

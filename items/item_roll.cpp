@@ -4,13 +4,11 @@
 #include "items/table_names.h"
 #include "core/random_source.h"
 
-int TableRoll = 0;
 int TableNumber = 0;
 Text TableFileName;
 Text ModifierA;
 Text ModifierB;
 int LineNumber = 0;
-int SentOnFrom = 0;
 Text ItemText;
 ItemRollRecord ItemRoll;
 
@@ -24,8 +22,8 @@ int Draw(ItemDrawRole role, int die) {
 }
 
 // The tables whose lines get a bonus suffix, and whose line 20 sends the roll on.
-bool IsArmourTable() { return SentOnFrom == 0 && TableNumber == 23; }
-bool IsWeaponTable() { return SentOnFrom == 0 && (TableNumber == 25 || TableNumber == 26); }
+bool IsArmourTable() { return ItemRoll.sentOnFrom == 0 && TableNumber == 23; }
+bool IsWeaponTable() { return ItemRoll.sentOnFrom == 0 && (TableNumber == 25 || TableNumber == 26); }
 
 }  // namespace
 
@@ -65,32 +63,42 @@ namespace {
 // the record so far.
 void RollFromTableWithoutReading(int tableNumber) {
     TableNumber = tableNumber;
-    SentOnFrom = 0;
     TableFileName = TableFileNameOf(TableNumber);
+    ItemRoll.chosenTable = tableNumber;
+    ItemRoll.table = tableNumber;
+    ItemRoll.sentOnFrom = 0;
+    ItemRoll.path.clear();
 
     // Both suffixes are rolled whatever the table, so that every item uses the same
     // draws up to its line number.
     ModifierA = ChooseModifier(Draw(DrawSuffixA, 20));
     ModifierB = ChooseModifier(Draw(DrawSuffixB, 20));
+    ItemRoll.rolledSuffixA = ModifierA;
+    ItemRoll.rolledSuffixB = ModifierB;
     LineNumber = Draw(DrawLine, 20);
 
     // Line 20 of the armour and weapon tables sends the roll on to a table of named pieces
-    // whose lines carry their own bonus, so no suffix is added. SentOnFrom marks the item
+    // whose lines carry their own bonus, so no suffix is added. sentOnFrom marks the item
     // as sent on, so that the test for the weapon tables cannot send it on a second time.
     // TableNumber stays 23 for the pieces of armour, as it always has.
     if (LineNumber == 20 && IsArmourTable()) {
         TableFileName = TableFileNameOf(24);
-        SentOnFrom = 23;
+        ItemRoll.sentOnFrom = 23;
+        ItemRoll.table = 24;
         LineNumber = Draw(DrawSentOnLine, 20);
         ModifierA = Text{};
     }
     if (LineNumber == 20 && IsWeaponTable()) {
-        SentOnFrom = TableNumber;
+        ItemRoll.sentOnFrom = TableNumber;
         TableNumber = Draw(DrawRedirection, 4) + 27;
+        ItemRoll.table = TableNumber;
         TableFileName = TableFileNameOf(TableNumber);
         LineNumber = Draw(DrawSentOnLine, 20);
         ModifierB = Text{};
     }
+    ItemRoll.fileName = TableFileName;
+    ItemRoll.line = LineNumber;
+    ItemRoll.suffix = AddedSuffix();
 }
 
 }  // namespace
@@ -102,9 +110,7 @@ void RollItem() {
 
 void RollItemWithoutReading() {
     ItemRoll.drawCount = 0;
-    TableRoll = Draw(DrawTableChoice, 100);
-    TableNumber = ChooseTable(TableRoll);
-    RollFromTableWithoutReading(TableNumber);
+    RollFromTableWithoutReading(ChooseTable(Draw(DrawTableChoice, 100)));
 }
 
 void RollItemFromTable(int tableNumber) {
@@ -115,17 +121,7 @@ void RollItemFromTable(int tableNumber) {
 
 void ReadRolledItem() {
     ItemText = ReadItemLine(TextView(TableFileName), LineNumber, &ItemRoll.path);
-
-    Text suffix = AddedSuffix();
-    AppendText(ItemText, TextView(suffix));
-
-    ItemRoll.chosenTable = SentOnFrom != 0 ? SentOnFrom : TableNumber;
-    // Armour sent on from 23 keeps TableNumber 23 but reads table 24.
-    ItemRoll.table = SentOnFrom == 23 ? 24 : TableNumber;
-    ItemRoll.sentOnFrom = SentOnFrom;
-    ItemRoll.fileName = TableFileName;
-    ItemRoll.line = LineNumber;
-    ItemRoll.suffix = suffix;
+    AppendText(ItemText, TextView(ItemRoll.suffix));
 }
 
 const ItemDraw* ItemDrawOf(ItemDrawRole role) {

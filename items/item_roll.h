@@ -6,16 +6,11 @@
 
 #include "core/text.h"
 
-// The d100 that chose the table, 0 when the table was chosen otherwise (a weapon's).
-extern int TableRoll;
 extern int TableNumber;
 extern Text TableFileName;
 extern Text ModifierA;      // bonus suffix for armour (table 23)
 extern Text ModifierB;      // bonus suffix for weapons (tables 25 and 26)
 extern int LineNumber;
-// The table whose line 20 sent the roll on to another table (23, 25 or 26), or 0 when
-// the line came from the table first chosen. A roll is sent on at most once.
-extern int SentOnFrom;
 // The text of the last generated item.
 extern Text ItemText;
 
@@ -37,16 +32,23 @@ struct ItemDraw {
 constexpr int MostItemDraws = 8;
 
 // The last item roll as it went: each draw in the order made, and what came of them.
-// Made by the roll itself, for whoever tells how an item came about.
+// Made by the roll itself, for whoever tells how an item came about. All of it but the
+// path is known once the dice are rolled, before the line is read, so that a caller that
+// keeps only some items can pass one over unread.
 struct ItemRollRecord {
     ItemDraw draws[MostItemDraws];
     int drawCount = 0;
     int chosenTable = 0;  // the table first chosen, 23, 25 or 26 also when sent on
-    int table = 0;        // the table the line was read from: 24 for armour sent on from 23
-    int sentOnFrom = 0;   // the table whose line 20 sent the roll on, 0 when none
+    int table = 0;        // the table the line is read from: 24 for armour sent on from 23
+    // The table whose line 20 sent the roll on to another table (23, 25 or 26), or 0 when
+    // the line comes from the table first chosen. A roll is sent on at most once.
+    int sentOnFrom = 0;
     Text fileName;        // the table file read
-    std::string path;     // where the platform found that file
+    std::string path;     // where the platform found that file, once it is read
     int line = 0;
+    // The two suffixes as their d20s gave them, whatever the table: " +1", " -1"...
+    Text rolledSuffixA;   // the armour suffix
+    Text rolledSuffixB;   // the weapon suffix
     Text suffix;          // the bonus suffix added to the text, empty when none
 };
 extern ItemRollRecord ItemRoll;
@@ -66,6 +68,6 @@ void RollItemFromTable(int tableNumber);
 // ItemText, with its suffix. Reading draws nothing.
 void RollItemWithoutReading();
 void ReadRolledItem();
-// The bonus suffix the last roll added to ItemText: ModifierA on a line below 20 of table
+// The bonus suffix the last roll adds to ItemText: ModifierA on a line below 20 of table
 // 23, ModifierB on one of table 25 or 26, and nothing on any other line or table.
 Text AddedSuffix();

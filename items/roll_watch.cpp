@@ -1,6 +1,3 @@
 #include "items/roll_watch.h"
 
-void (*WatchSessionStart)() = nullptr;
-void (*WatchItemCount)(int level, int count) = nullptr;
-void (*WatchItem)() = nullptr;
-void (*WatchWeapon)() = nullptr;
+RollWatchers RollWatch;

@@ -4,24 +4,7 @@
 #include "items/item_tables.h"
 #include "core/random_source.h"
 
-Text WeaponText;
-int WeaponBonus = 0;
-int Intelligence = 12;
-int Ego = 0;
-WeaponCommunication Communication = CommunicatesByEmpathy;
-bool ReadsLanguages = false;
-bool ReadsMagic = false;
-bool Telepathy = false;
-int LanguageCount = 0;
-Text Languages[2];
-Text Alignment;
-int AbilityCount = 0;
-Text Abilities[3];
-bool HasExtraordinaryPower = false;
-Text ExtraordinaryPower;
-bool HasSpecialPurpose = false;
-Text SpecialPurpose;
-Text PurposePower;
+IntelligentWeaponRecord IntelligentWeapon;
 WeaponRollRecord WeaponRoll;
 
 const char* const AlignmentTableFile = "Table32.dat";
@@ -86,6 +69,7 @@ int BonusInText(const Text& text) {
 //      then a d20 line of purposes and a d20 line of purpose powers
 //   9. Ego and the bonus (no draw)
 void RollIntelligentWeapon() {
+    IntelligentWeaponRecord& weapon = IntelligentWeapon;
     WeaponRoll.draws.clear();
     int table = Below(WeaponDrawTable, 2) + 25;
     WeaponRoll.tableChoice = WeaponRoll.draws.back();
@@ -94,38 +78,47 @@ void RollIntelligentWeapon() {
     for (int i = 0; i < ItemRoll.drawCount; ++i) {
         WeaponRoll.draws.push_back({WeaponDrawItem, ItemRoll.draws[i].die, ItemRoll.draws[i].roll});
     }
-    WeaponText = ItemText;
+    weapon.text = ItemText;
 
-    Intelligence = Below(WeaponDrawIntelligence, 6) + 1 + 11;
+    weapon.intelligence = Below(WeaponDrawIntelligence, 6) + 1 + 11;
+    int intelligence = weapon.intelligence;
 
-    Communication = Intelligence >= 14 ? CommunicatesBySpeech : CommunicatesByEmpathy;
-    ReadsLanguages = Intelligence >= 16;
-    Telepathy = Intelligence == 17;
-    ReadsMagic = Intelligence == 17;
+    weapon.communication = intelligence >= 14 ? CommunicatesBySpeech : CommunicatesByEmpathy;
+    weapon.readsLanguages = intelligence >= 16;
+    weapon.telepathy = intelligence == 17;
+    weapon.readsMagic = intelligence == 17;
 
-    LanguageCount = 0;
-    if (Communication == CommunicatesBySpeech) {
+    // A weapon that speaks speaks Common, and perhaps more.
+    weapon.languagesBeyondCommon = 0;
+    weapon.languageCount = 0;
+    if (weapon.communication == CommunicatesBySpeech) {
         int d6 = Below(WeaponDrawLanguageCount, 6) + 1;
-        LanguageCount = d6 <= 3 ? 0 : d6 <= 5 ? 1 : 2;
-        RollDistinctLines(LanguageTableFile, WeaponDrawLanguage, LanguageCount, Languages);
+        weapon.languagesBeyondCommon = d6 <= 3 ? 0 : d6 <= 5 ? 1 : 2;
+        weapon.languages[0] = MakeText("Common");
+        RollDistinctLines(LanguageTableFile, WeaponDrawLanguage, weapon.languagesBeyondCommon,
+                          &weapon.languages[1]);
+        weapon.languageCount = 1 + weapon.languagesBeyondCommon;
     }
 
-    Alignment = ReadItemLine(AlignmentTableFile, D20(WeaponDrawAlignment));
+    weapon.alignment = ReadItemLine(AlignmentTableFile, D20(WeaponDrawAlignment));
 
-    AbilityCount = Intelligence == 12 ? 1 : Intelligence <= 14 ? 2 : 3;
-    RollDistinctLines(AbilityTableFile, WeaponDrawAbility, AbilityCount, Abilities);
+    weapon.abilityCount = intelligence == 12 ? 1 : intelligence <= 14 ? 2 : 3;
+    RollDistinctLines(AbilityTableFile, WeaponDrawAbility, weapon.abilityCount, weapon.abilities);
 
-    HasExtraordinaryPower = Intelligence >= 16;
-    if (HasExtraordinaryPower) ExtraordinaryPower = ReadItemLine(ExtraordinaryPowerTableFile, D20(WeaponDrawPower));
-
-    HasSpecialPurpose = Intelligence == 17 || Below(WeaponDrawPurposeChance, 10) + 1 == 10;
-    if (HasSpecialPurpose) {
-        SpecialPurpose = ReadItemLine(PurposeTableFile, D20(WeaponDrawPurpose));
-        PurposePower = ReadItemLine(PurposePowerTableFile, D20(WeaponDrawPurposePower));
+    weapon.hasExtraordinaryPower = intelligence >= 16;
+    if (weapon.hasExtraordinaryPower) {
+        weapon.extraordinaryPower = ReadItemLine(ExtraordinaryPowerTableFile, D20(WeaponDrawPower));
     }
 
-    WeaponBonus = BonusInText(WeaponText);
-    Ego = AbilityCount + (HasExtraordinaryPower ? 2 : 0) + (HasSpecialPurpose ? 4 : 0) +
-          LanguageCount + (Telepathy ? 2 : 0) + (ReadsMagic ? 1 : 0) +
-          (WeaponBonus > 0 ? WeaponBonus : 0);
+    weapon.hasSpecialPurpose = intelligence == 17 || Below(WeaponDrawPurposeChance, 10) + 1 == 10;
+    if (weapon.hasSpecialPurpose) {
+        weapon.specialPurpose = ReadItemLine(PurposeTableFile, D20(WeaponDrawPurpose));
+        weapon.purposePower = ReadItemLine(PurposePowerTableFile, D20(WeaponDrawPurposePower));
+    }
+
+    weapon.bonus = BonusInText(weapon.text);
+    weapon.ego = weapon.abilityCount + (weapon.hasExtraordinaryPower ? 2 : 0) +
+                 (weapon.hasSpecialPurpose ? 4 : 0) + weapon.languagesBeyondCommon + (weapon.telepathy ? 2 : 0) +
+                 (weapon.readsMagic ? 1 : 0) + (weapon.bonus > 0 ? weapon.bonus : 0);
+    weapon.personality = intelligence + weapon.ego;
 }

@@ -10,24 +10,33 @@
 
 enum WeaponCommunication { CommunicatesByEmpathy, CommunicatesBySpeech };
 
-extern Text WeaponText;       // the weapon with its bonus, as the item roll gives it
-extern int WeaponBonus;       // the bonus its text states, 0 where it states none
-extern int Intelligence;      // 12 to 17
-extern int Ego;
-extern WeaponCommunication Communication;
-extern bool ReadsLanguages;
-extern bool ReadsMagic;
-extern bool Telepathy;
-extern int LanguageCount;     // languages beyond Common, 0 to 2
-extern Text Languages[2];
-extern Text Alignment;
-extern int AbilityCount;      // 1 to 3
-extern Text Abilities[3];
-extern bool HasExtraordinaryPower;
-extern Text ExtraordinaryPower;
-extern bool HasSpecialPurpose;
-extern Text SpecialPurpose;
-extern Text PurposePower;
+// The values of one intelligent weapon, all of them worked out by its roll, so that the
+// sheet, the records and every other teller of it only read them.
+struct IntelligentWeaponRecord {
+    Text text;               // the weapon with its bonus, as the item roll gives it
+    int bonus = 0;           // the bonus its text states, 0 where it states none
+    int intelligence = 12;   // 12 to 17
+    int ego = 0;
+    int personality = 0;     // Intelligence + Ego
+    WeaponCommunication communication = CommunicatesByEmpathy;
+    bool readsLanguages = false;
+    bool readsMagic = false;
+    bool telepathy = false;
+    int languagesBeyondCommon = 0;  // 0 to 2 by the d6; each adds one to Ego
+    // Every language it speaks, Common first; none for a weapon that does not speak.
+    int languageCount = 0;
+    Text languages[3];
+    Text alignment;
+    int abilityCount = 0;    // 1 to 3
+    Text abilities[3];
+    bool hasExtraordinaryPower = false;
+    Text extraordinaryPower;
+    bool hasSpecialPurpose = false;
+    Text specialPurpose;
+    Text purposePower;
+};
+// The weapon last rolled.
+extern IntelligentWeaponRecord IntelligentWeapon;
 
 // The table files of the weapon's mind, named in the style of the item tables.
 extern const char* const AlignmentTableFile;
@@ -67,7 +76,7 @@ struct WeaponRollRecord {
 };
 extern WeaponRollRecord WeaponRoll;
 
-// Rolls one intelligent weapon into the values above.
+// Rolls one intelligent weapon into IntelligentWeapon, its draws into WeaponRoll.
 void RollIntelligentWeapon();
 // The bonus a weapon's text states: the number of its first " +N" or " -N".
 int BonusInText(const Text& text);

@@ -39,8 +39,8 @@ int NextSheetPage() {
 // long for its row carried on below its own start.
 void ShowSheet() {
     int row = FirstSheetRow;
-    for (int i = 0; i < SheetLineCount; ++i) {
-        const SheetLine& line = SheetLines[i];
+    for (int i = 0; i < WeaponSheet.lineCount; ++i) {
+        const SheetLine& line = WeaponSheet.lines[i];
         if (row > LastSheetRow) row = NextSheetPage();
         SetColours(ColourWhite, ColourBlack);
         MoveCursor(SheetColumn, row);
@@ -68,14 +68,14 @@ void GenerateOneWeapon() {
     RestoreScreen(RowsTo23);
     RollIntelligentWeapon();
     BuildWeaponSheet(ItemNumber);
-    if (WatchWeapon != nullptr) WatchWeapon();
+    if (RollWatch.weapon != nullptr) RollWatch.weapon();
     SetColours(ColourWhite, ColourBlack);
     if (OutputChoice == OutputToScreen) {
         ShowSheet();
         WaitAtContinueMark();
         return;
     }
-    for (int i = 0; i < SheetLineCount; ++i) WriteOutputLine(SheetLineText(SheetLines[i]));
+    for (int i = 0; i < WeaponSheet.lineCount; ++i) WriteOutputLine(SheetLineText(WeaponSheet.lines[i]));
     WriteOutputLine(Text{});
 }
 

@@ -2,16 +2,15 @@
 
 #include "items/weapon_roll.h"
 
-SheetLine SheetLines[MaxSheetLines];
-int SheetLineCount = 0;
+WeaponSheetRecord WeaponSheet;
 
 namespace {
 
 void AddLine(const char* label, const Text& value) {
-    if (SheetLineCount == MaxSheetLines) return;
-    SheetLines[SheetLineCount].label = MakeText(label);
-    SheetLines[SheetLineCount].value = value;
-    ++SheetLineCount;
+    if (WeaponSheet.lineCount == MaxSheetLines) return;
+    WeaponSheet.lines[WeaponSheet.lineCount].label = MakeText(label);
+    WeaponSheet.lines[WeaponSheet.lineCount].value = value;
+    ++WeaponSheet.lineCount;
 }
 
 // "a", "a and b", "a, b and c".
@@ -25,53 +24,53 @@ void AppendList(Text& target, const Text* items, int count) {
 }  // namespace
 
 void BuildWeaponSheet(int weaponNumber) {
-    SheetLineCount = 0;
+    const IntelligentWeaponRecord& weapon = IntelligentWeapon;
+    WeaponSheet.lineCount = 0;
 
     Text label = MakeText("Weapon # ");
     AppendNumber(label, weaponNumber);
     AppendText(label, ": ");
-    AddLine("", WeaponText);
-    SheetLines[0].label = label;
+    AddLine("", weapon.text);
+    WeaponSheet.lines[0].label = label;
 
     Text mind;
-    AppendNumber(mind, Intelligence);
+    AppendNumber(mind, weapon.intelligence);
     AppendText(mind, ", Ego ");
-    AppendNumber(mind, Ego);
+    AppendNumber(mind, weapon.ego);
     AppendText(mind, ", Personality ");
-    AppendNumber(mind, Intelligence + Ego);
+    AppendNumber(mind, weapon.personality);
     AppendText(mind, "; ");
-    AppendText(mind, TextView(Alignment));
+    AppendText(mind, TextView(weapon.alignment));
     AddLine("Intelligence ", mind);
 
     Text voice;
-    if (Communication == CommunicatesByEmpathy) {
+    if (weapon.communication == CommunicatesByEmpathy) {
         AppendText(voice, "empathy, sending urges and feelings");
     } else {
-        AppendText(voice, Telepathy ? "speech and telepathy" : "speech");
-        if (ReadsLanguages) AppendText(voice, ReadsMagic ? "; reads languages and magic writing" : "; reads languages");
+        AppendText(voice, weapon.telepathy ? "speech and telepathy" : "speech");
+        if (weapon.readsLanguages) {
+            AppendText(voice, weapon.readsMagic ? "; reads languages and magic writing" : "; reads languages");
+        }
     }
     AddLine("Communicates by ", voice);
 
-    if (Communication == CommunicatesBySpeech) {
-        Text spoken[3];
-        spoken[0] = MakeText("Common");
-        for (int i = 0; i < LanguageCount; ++i) spoken[i + 1] = Languages[i];
+    if (weapon.languageCount > 0) {
         Text languages;
-        AppendList(languages, spoken, LanguageCount + 1);
+        AppendList(languages, weapon.languages, weapon.languageCount);
         AddLine("Languages: ", languages);
     }
 
     Text abilities;
-    for (int i = 0; i < AbilityCount; ++i) {
+    for (int i = 0; i < weapon.abilityCount; ++i) {
         if (i > 0) AppendText(abilities, "; ");
-        AppendText(abilities, TextView(Abilities[i]));
+        AppendText(abilities, TextView(weapon.abilities[i]));
     }
-    AddLine(AbilityCount == 1 ? "Ability: " : "Abilities: ", abilities);
+    AddLine(weapon.abilityCount == 1 ? "Ability: " : "Abilities: ", abilities);
 
-    if (HasExtraordinaryPower) AddLine("Power: ", ExtraordinaryPower);
-    if (HasSpecialPurpose) {
-        AddLine("Purpose: ", SpecialPurpose);
-        AddLine("Purpose power: ", PurposePower);
+    if (weapon.hasExtraordinaryPower) AddLine("Power: ", weapon.extraordinaryPower);
+    if (weapon.hasSpecialPurpose) {
+        AddLine("Purpose: ", weapon.specialPurpose);
+        AddLine("Purpose power: ", weapon.purposePower);
     }
 }
 

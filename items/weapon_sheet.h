@@ -10,10 +10,15 @@ struct SheetLine {
     Text value;  // typed in the item colour
 };
 
-extern SheetLine SheetLines[MaxSheetLines];
-extern int SheetLineCount;
+struct WeaponSheetRecord {
+    SheetLine lines[MaxSheetLines];
+    int lineCount = 0;
+};
+// The sheet last built: what the screen types, the file and printer get, and the records
+// hold, line for line.
+extern WeaponSheetRecord WeaponSheet;
 
-// The sheet of the weapon last rolled, numbered as the run counts it.
+// The sheet of the weapon last rolled (IntelligentWeapon), numbered as the run counts it.
 void BuildWeaponSheet(int weaponNumber);
 // A line's label and value together, as the file and the printer get it.
 Text SheetLineText(const SheetLine& line);

@@ -23,20 +23,20 @@
 // one, is always RandomBelow(k) + a first table, so the one draw it makes tells the
 // whole range of tables that roll can give.
 TableChoice ChoiceForRoll(int roll) {
-    bool wasRecording = RecordingDraws;
-    int drawsBefore = RecordedDrawCount;
+    bool wasRecording = RecordedDraws.on;
+    int drawsBefore = RecordedDraws.count;
     std::uint32_t seed = RandomSeed;
-    RecordingDraws = true;
-    RecordedDrawCount = 0;
+    RecordedDraws.on = true;
+    RecordedDraws.count = 0;
     int table = ChooseTable(roll);
     TableChoice choice{table, 1};
-    if (RecordedDrawCount == 1) {
-        choice.tables = RecordedDraws[0].range;
-        choice.firstTable = table - RecordedDraws[0].result;
+    if (RecordedDraws.count == 1) {
+        choice.tables = RecordedDraws.draws[0].range;
+        choice.firstTable = table - RecordedDraws.draws[0].result;
     }
     RandomSeed = seed;
-    RecordingDraws = wasRecording;
-    RecordedDrawCount = drawsBefore;
+    RecordedDraws.on = wasRecording;
+    RecordedDraws.count = drawsBefore;
     return choice;
 }
 

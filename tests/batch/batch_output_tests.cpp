@@ -118,6 +118,24 @@ TEST(BatchWeapons, SheetsAsTextAndEveryPartAsItsOwnField) {
         EXPECT_EQ(record["abilities"].size(), intelligence == 12 ? 1u : intelligence <= 14 ? 2u : 3u);
         EXPECT_EQ(record["power"].is_null(), intelligence < 16);
         EXPECT_EQ(record["communication"], intelligence >= 14 ? "speech" : "empathy");
+        // The languages are those the sheet lists, Common among them; none where the
+        // sheet has no line of languages.
+        std::string listed;
+        for (const json& line : record["sheet"]) {
+            std::string shown = line.get<std::string>();
+            if (shown.rfind("Languages: ", 0) == 0) listed = shown.substr(11);
+        }
+        std::string joined;
+        std::size_t count = record["languages"].size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) joined += i + 1 == count ? " and " : ", ";
+            joined += record["languages"][i].get<std::string>();
+        }
+        EXPECT_EQ(joined, listed) << record["sheet"];
+        if (intelligence >= 14) {
+            ASSERT_GE(count, 1u) << record["sheet"];
+            EXPECT_EQ(record["languages"][0], "Common");
+        }
         // The weapon's own roll comes first among its draws: a d2 for table 25 or 26.
         EXPECT_EQ(record["draws"][0]["die"], 2);
         EXPECT_EQ(record["item"]["chosen_table"], 24 + record["draws"][0]["roll"].get<int>());

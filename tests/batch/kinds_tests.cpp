@@ -198,7 +198,7 @@ TEST(Kinds, TheKeptItemsAgreeWithTheOddsOfThoseKinds) {
     std::map<std::tuple<int, int, std::string>, int> seen;
     for (int i = 0; i < rolls; ++i) {
         RollWantedItem();
-        int table = SentOnFrom == 23 ? 24 : TableNumber;
+        int table = ItemRoll.sentOnFrom == 23 ? 24 : TableNumber;
         std::string suffix(TextView(AddedSuffix()));
         ++seen[{table, LineNumber, suffix}];
     }

@@ -204,7 +204,7 @@ TEST(Odds, TheShippedTablesAgreeWithAMillionRolls) {
     std::vector<int> seen(expected.size(), 0);
     for (int i = 0; i < rolls; ++i) {
         RollItem();
-        int table = SentOnFrom == 23 ? 24 : TableNumber;
+        int table = ItemRoll.sentOnFrom == 23 ? 24 : TableNumber;
         const std::vector<std::string>& file = lines[table];
         int line = file.empty() ? 1 : std::min(LineNumber, static_cast<int>(file.size()));
         std::string_view text = TextView(ItemText);

@@ -40,17 +40,17 @@ LoggedSession RunLoggedSession(const std::vector<int>& keys, const char* savedNa
     std::filesystem::path folder = EnterTempFolder("mi-log");
 
     InstallFakePlatform();
-    SeedGiven = false;
+    SessionSeed.given = false;
     LogFileName = (folder / "s.jsonl").string();
     LoggedSession session{-1, "", ""};
     if (StartSessionLog()) {
         PressKeys(keys);
         session.status = StatusOf([] { RunProgram(); });
     }
-    WatchSessionStart = nullptr;
-    WatchItemCount = nullptr;
-    WatchItem = nullptr;
-    WatchWeapon = nullptr;
+    RollWatch.sessionStart = nullptr;
+    RollWatch.itemCount = nullptr;
+    RollWatch.item = nullptr;
+    RollWatch.weapon = nullptr;
     LogFileName.clear();
     session.log = ReadFile(folder / "s.jsonl");
     if (std::filesystem::exists(folder / savedName)) session.savedFile = ReadFile(folder / savedName);

@@ -116,9 +116,9 @@ TEST_P(FileRunTest, WritesExactlyOneLinePerItemAndNothingElse) {
     EXPECT_EQ(CurrentCursorShape, CursorHidden);
 
     // The file is closed once the run is over.
-    EXPECT_EQ(OutputInUse, OutputNone);
+    EXPECT_EQ(OutputInUse.to, OutputNone);
     errno = 0;
-    EXPECT_EQ(fcntl(OutputFile, F_GETFD), -1);
+    EXPECT_EQ(fcntl(OutputInUse.file, F_GETFD), -1);
     EXPECT_EQ(errno, EBADF);
 }
 

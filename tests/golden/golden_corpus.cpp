@@ -162,7 +162,7 @@ std::optional<SessionResult> RunSession(const std::vector<int>& keys, const char
     SessionRenderer = Renderer{};
     SentToTerminal.clear();
     Platform.Present = RenderingPresent;
-    SeedGiven = false;
+    SessionSeed.given = false;
     PressKeys(keys);
     int status = StatusOf([] { RunProgram(); });
 

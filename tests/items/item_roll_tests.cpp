@@ -176,7 +176,7 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
         ASSERT_TRUE(seed.has_value());
         Expected expected = c.expected(Replay(*seed, c.draws));
         // Leftovers of another item must not leak into this one.
-        SentOnFrom = 25;
+        ItemRoll.sentOnFrom = 25;
         TableFileName = MakeText("table23.dat");
         TableNumber = 23;
         ItemText = MakeText("stale");
@@ -189,7 +189,7 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
         }
         EXPECT_EQ(Shown(ItemText), expected.item);
         EXPECT_EQ(TableNumber, expected.tableNumber);
-        EXPECT_EQ(SentOnFrom, expected.sentOnFrom);
+        EXPECT_EQ(ItemRoll.sentOnFrom, expected.sentOnFrom);
         EXPECT_EQ(Shown(TableFileName), expected.fileName);
         EXPECT_EQ(LineNumber, expected.lineNumber);
         if (expected.modifierA) {
@@ -216,6 +216,24 @@ TEST_F(ItemRollTest, EachPathMakesItsDrawsInOrderAndReadsItsLine) {
         EXPECT_EQ(ItemRoll.path, "./" + expected.fileName);
         EXPECT_EQ(ItemRoll.line, expected.lineNumber);
         EXPECT_EQ(FixtureLine(ItemRoll.table, ItemRoll.line) + Shown(ItemRoll.suffix), expected.item);
+        // Both suffixes as their d20s gave them, also the one a line sent on drops.
+        EXPECT_EQ(Shown(ItemRoll.rolledSuffixA), Shown(ChooseModifier(ItemDrawOf(DrawSuffixA)->roll)));
+        EXPECT_EQ(Shown(ItemRoll.rolledSuffixB), Shown(ChooseModifier(ItemDrawOf(DrawSuffixB)->roll)));
+
+        // Everything but the path is in the record before the line is read.
+        if (c.fromTable != 0) continue;
+        ItemRollRecord read = ItemRoll;
+        ItemText = MakeText("unread");
+        RandomSeed = *seed;
+        RollItemWithoutReading();
+        EXPECT_EQ(Shown(ItemText), "unread");
+        EXPECT_EQ(ItemRoll.chosenTable, read.chosenTable);
+        EXPECT_EQ(ItemRoll.table, read.table);
+        EXPECT_EQ(ItemRoll.sentOnFrom, read.sentOnFrom);
+        EXPECT_EQ(Shown(ItemRoll.fileName), Shown(read.fileName));
+        EXPECT_EQ(ItemRoll.line, read.line);
+        EXPECT_EQ(Shown(ItemRoll.suffix), Shown(read.suffix));
+        EXPECT_EQ(ItemRoll.path, "");
     }
 }
 
@@ -334,7 +352,7 @@ TEST_F(ItemRollTest, ManyRollsFollowTheTablesShares) {
 
         std::string plain = FixtureLine(table, LineNumber);
         // The table the line was read from as first chosen; 0 for a line sent on.
-        int from = SentOnFrom != 0 ? 0 : TableNumber;
+        int from = ItemRoll.sentOnFrom != 0 ? 0 : TableNumber;
         bool weapon = from == 25 || from == 26;
         std::string suffix = from == 23 ? Shown(ModifierA) : weapon ? Shown(ModifierB) : "";
         if (from == 23) ++bonusA[suffix];

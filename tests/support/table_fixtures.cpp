@@ -98,8 +98,8 @@ void StartGenerationTest(std::uint32_t seed) {
 }
 
 void EndGenerationTest() {
-    if (OutputInUse == OutputToFile) Platform.CloseFile(OutputFile);
-    OutputInUse = OutputNone;
+    if (OutputInUse.to == OutputToFile) Platform.CloseFile(OutputInUse.file);
+    OutputInUse.to = OutputNone;
     LeaveTempFolder();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/title_image.h"
 #include "flow/level_roll.h"
@@ -156,10 +157,13 @@ TEST_F(FlowTest, LevelPickerDrawsTheGridAndHighlightsTheLevel) {
 }
 
 // What the roll must count from the same seed: one d100 per level, 10 x i per cent.
-int ExpectedCount(std::uint32_t seed, int level, std::uint32_t* seedAfter) {
+int ExpectedCount(std::uint32_t seed, int level, std::uint32_t* seedAfter, std::vector<int>* rolls) {
     RandomSeed = seed;
     int count = 0;
-    for (int i = 1; i <= level; ++i) count += RandomBelow(100) + 1 <= 10 * i;
+    for (int i = 1; i <= level; ++i) {
+        rolls->push_back(RandomBelow(100) + 1);
+        count += rolls->back() <= 10 * i;
+    }
     *seedAfter = RandomSeed;
     return count;
 }
@@ -169,7 +173,8 @@ TEST_F(FlowTest, RollMakesOneDrawPerLevelAndShowsTheCount) {
         for (std::uint32_t seed : {1u, 77u, 123456789u, 0xDEADBEEFu}) {
             InstallFakePlatform();
             std::uint32_t seedAfter = 0;
-            int expected = ExpectedCount(seed, level, &seedAfter);
+            std::vector<int> rolls;
+            int expected = ExpectedCount(seed, level, &seedAfter, &rolls);
             RandomSeed = seed;
             Level = level;
             Fake.keys = {'x'};
@@ -178,6 +183,16 @@ TEST_F(FlowTest, RollMakesOneDrawPerLevelAndShowsTheCount) {
             EXPECT_EQ(RandomSeed, seedAfter);  // exactly Level draws
             EXPECT_GE(ItemCount, level >= 10 ? level - 9 : 0);
             EXPECT_LE(ItemCount, level);
+            // The record of the roll, which the trace and the JSON read: each roll, its
+            // chance and whether it gave an item.
+            EXPECT_EQ(CountRoll.level, level);
+            ASSERT_EQ(CountRoll.drawCount, level);
+            for (int i = 0; i < level; ++i) {
+                const CountDraw& draw = CountRoll.draws[i];
+                EXPECT_EQ(draw.roll, rolls[static_cast<std::size_t>(i)]) << i;
+                EXPECT_EQ(draw.chance, 10 * (i + 1)) << i;
+                EXPECT_EQ(draw.succeeded, draw.roll <= 10 * (i + 1)) << i;
+            }
             std::vector<int> pauses(static_cast<std::size_t>(level), 200);
             pauses.insert(pauses.end(), {30, 30, 30, 30});  // then "<CR>" typed
             EXPECT_EQ(Fake.pauses, pauses);

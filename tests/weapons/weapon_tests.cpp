@@ -134,16 +134,17 @@ TEST_F(WeaponTest, EveryDrawInItsOrderOverManySeeds) {
     for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
         ExpectedWeapon expected = Replay(seed * 2654435761u);
         RandomSeed = seed * 2654435761u;
-        RecordingDraws = true;
-        RecordedDrawCount = 0;
+        RecordedDraws.on = true;
+        RecordedDraws.count = 0;
         RollIntelligentWeapon();
-        RecordingDraws = false;
-        ASSERT_EQ(TextView(WeaponText), expected.weapon) << seed;
+        RecordedDraws.on = false;
+        const IntelligentWeaponRecord& weapon = IntelligentWeapon;
+        ASSERT_EQ(TextView(weapon.text), expected.weapon) << seed;
         // The weapon's record holds every draw the random source made, and its item roll.
-        ASSERT_EQ(WeaponRoll.draws.size(), static_cast<std::size_t>(RecordedDrawCount)) << seed;
+        ASSERT_EQ(WeaponRoll.draws.size(), static_cast<std::size_t>(RecordedDraws.count)) << seed;
         for (std::size_t i = 0; i < WeaponRoll.draws.size(); ++i) {
-            ASSERT_EQ(WeaponRoll.draws[i].die, RecordedDraws[i].range) << seed << " draw " << i;
-            ASSERT_EQ(WeaponRoll.draws[i].roll, RecordedDraws[i].result + 1) << seed << " draw " << i;
+            ASSERT_EQ(WeaponRoll.draws[i].die, RecordedDraws.draws[i].range) << seed << " draw " << i;
+            ASSERT_EQ(WeaponRoll.draws[i].roll, RecordedDraws.draws[i].result + 1) << seed << " draw " << i;
         }
         ASSERT_EQ(WeaponRoll.tableChoice.roll + 24, WeaponRoll.item.chosenTable) << seed;
         ASSERT_EQ(WeaponRoll.item.drawCount, ItemRoll.drawCount) << seed;
@@ -158,41 +159,55 @@ TEST_F(WeaponTest, EveryDrawInItsOrderOverManySeeds) {
         ASSERT_EQ(drawsOf(WeaponDrawTable), 1) << seed;
         ASSERT_EQ(drawsOf(WeaponDrawItem), WeaponRoll.item.drawCount) << seed;
         ASSERT_EQ(drawsOf(WeaponDrawIntelligence), 1) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawLanguageCount), Communication == CommunicatesBySpeech ? 1 : 0) << seed;
-        ASSERT_GE(drawsOf(WeaponDrawLanguage), LanguageCount) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawLanguageCount), weapon.communication == CommunicatesBySpeech ? 1 : 0) << seed;
+        ASSERT_GE(drawsOf(WeaponDrawLanguage), weapon.languagesBeyondCommon) << seed;
         ASSERT_EQ(drawsOf(WeaponDrawAlignment), 1) << seed;
-        ASSERT_GE(drawsOf(WeaponDrawAbility), AbilityCount) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPower), HasExtraordinaryPower ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPurposeChance), Intelligence < 17 ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPurpose), HasSpecialPurpose ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawPurposePower), HasSpecialPurpose ? 1 : 0) << seed;
-        ASSERT_EQ(drawsOf(WeaponDrawLanguage) + drawsOf(WeaponDrawAbility) > LanguageCount + AbilityCount,
+        ASSERT_GE(drawsOf(WeaponDrawAbility), weapon.abilityCount) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPower), weapon.hasExtraordinaryPower ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurposeChance), weapon.intelligence < 17 ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurpose), weapon.hasSpecialPurpose ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawPurposePower), weapon.hasSpecialPurpose ? 1 : 0) << seed;
+        ASSERT_EQ(drawsOf(WeaponDrawLanguage) + drawsOf(WeaponDrawAbility) >
+                      weapon.languagesBeyondCommon + weapon.abilityCount,
                   expected.rerolled)
             << seed;
         ASSERT_EQ(TextView(WeaponRoll.item.fileName), TextView(TableFileName)) << seed;
-        ASSERT_EQ(Intelligence, expected.intelligence) << seed;
-        ASSERT_EQ(LanguageCount, static_cast<int>(expected.languages.size())) << seed;
-        for (int i = 0; i < LanguageCount; ++i) ASSERT_EQ(TextView(Languages[i]), expected.languages[i]);
-        ASSERT_EQ(TextView(Alignment), expected.alignment) << seed;
-        ASSERT_EQ(AbilityCount, static_cast<int>(expected.abilities.size())) << seed;
-        for (int i = 0; i < AbilityCount; ++i) ASSERT_EQ(TextView(Abilities[i]), expected.abilities[i]);
-        ASSERT_EQ(HasExtraordinaryPower, !expected.power.empty());
-        if (HasExtraordinaryPower) {
-            ASSERT_EQ(TextView(ExtraordinaryPower), expected.power);
+        ASSERT_EQ(weapon.intelligence, expected.intelligence) << seed;
+        ASSERT_EQ(weapon.languagesBeyondCommon, static_cast<int>(expected.languages.size())) << seed;
+        for (int i = 0; i < weapon.languagesBeyondCommon; ++i) {
+            ASSERT_EQ(TextView(weapon.languages[i + 1]), expected.languages[static_cast<std::size_t>(i)]);
         }
-        ASSERT_EQ(HasSpecialPurpose, !expected.purpose.empty()) << seed;
-        if (HasSpecialPurpose) {
-            ASSERT_EQ(TextView(SpecialPurpose), expected.purpose);
-            ASSERT_EQ(TextView(PurposePower), expected.purposePower);
+        ASSERT_EQ(TextView(weapon.alignment), expected.alignment) << seed;
+        ASSERT_EQ(weapon.abilityCount, static_cast<int>(expected.abilities.size())) << seed;
+        for (int i = 0; i < weapon.abilityCount; ++i) {
+            ASSERT_EQ(TextView(weapon.abilities[i]), expected.abilities[static_cast<std::size_t>(i)]);
         }
-        ASSERT_EQ(Ego, expected.ego) << seed;
+        ASSERT_EQ(weapon.hasExtraordinaryPower, !expected.power.empty());
+        if (weapon.hasExtraordinaryPower) {
+            ASSERT_EQ(TextView(weapon.extraordinaryPower), expected.power);
+        }
+        ASSERT_EQ(weapon.hasSpecialPurpose, !expected.purpose.empty()) << seed;
+        if (weapon.hasSpecialPurpose) {
+            ASSERT_EQ(TextView(weapon.specialPurpose), expected.purpose);
+            ASSERT_EQ(TextView(weapon.purposePower), expected.purposePower);
+        }
+        ASSERT_EQ(weapon.ego, expected.ego) << seed;
+        ASSERT_EQ(weapon.personality, expected.intelligence + expected.ego) << seed;
+        // Every language it speaks, as the sheet lists them: Common and those rolled; none
+        // for a weapon of empathy.
+        if (expected.intelligence >= 14) {
+            ASSERT_EQ(weapon.languageCount, 1 + static_cast<int>(expected.languages.size())) << seed;
+            ASSERT_EQ(TextView(weapon.languages[0]), "Common") << seed;
+        } else {
+            ASSERT_EQ(weapon.languageCount, 0) << seed;
+        }
         ASSERT_EQ(RandomSeed, expected.seedAfter) << "draw count, seed " << seed;
 
-        intelligences.insert(Intelligence);
+        intelligences.insert(weapon.intelligence);
         rerolls += expected.rerolled;
         redirects += expected.redirected;
         cursed += expected.bonus < 0;
-        purposes += HasSpecialPurpose && Intelligence < 17;
+        purposes += weapon.hasSpecialPurpose && weapon.intelligence < 17;
     }
     // The seeds reached every band and every rule above at least once.
     EXPECT_EQ(intelligences, (std::set<int>{12, 13, 14, 15, 16, 17}));
@@ -222,15 +237,16 @@ TEST_F(WeaponTest, CommunicationByIntelligence) {
         for (std::uint32_t seed = 1; seed < 500 && !seen; ++seed) {
             RandomSeed = seed * 7919u;
             RollIntelligentWeapon();
-            if (Intelligence != band.intelligence) continue;
+            const IntelligentWeaponRecord& weapon = IntelligentWeapon;
+            if (weapon.intelligence != band.intelligence) continue;
             seen = true;
-            EXPECT_EQ(Communication, band.communication);
-            EXPECT_EQ(ReadsLanguages, band.readsLanguages);
-            EXPECT_EQ(Telepathy, band.telepathy);
-            EXPECT_EQ(ReadsMagic, band.readsMagic);
-            EXPECT_EQ(AbilityCount, band.abilities);
+            EXPECT_EQ(weapon.communication, band.communication);
+            EXPECT_EQ(weapon.readsLanguages, band.readsLanguages);
+            EXPECT_EQ(weapon.telepathy, band.telepathy);
+            EXPECT_EQ(weapon.readsMagic, band.readsMagic);
+            EXPECT_EQ(weapon.abilityCount, band.abilities);
             if (band.communication == CommunicatesByEmpathy) {
-                EXPECT_EQ(LanguageCount, 0);
+                EXPECT_EQ(weapon.languagesBeyondCommon, 0);
             }
         }
         EXPECT_TRUE(seen) << band.intelligence;
@@ -253,29 +269,35 @@ TEST(WeaponBonus, IsTheFirstBonusItsTextStates) {
 
 std::vector<std::string> SheetAsLines() {
     std::vector<std::string> lines;
-    for (int i = 0; i < SheetLineCount; ++i) lines.emplace_back(TextView(SheetLineText(SheetLines[i])));
+    for (int i = 0; i < WeaponSheet.lineCount; ++i) {
+        lines.emplace_back(TextView(SheetLineText(WeaponSheet.lines[i])));
+    }
     return lines;
 }
 
 TEST(WeaponSheet, LinesForAKeenMindAndADullOne) {
-    WeaponText = MakeText("Long sword +3, flame tongue");
-    Intelligence = 17;
-    Ego = 14;
-    Alignment = MakeText("Lawful good");
-    Communication = CommunicatesBySpeech;
-    ReadsLanguages = ReadsMagic = Telepathy = true;
-    LanguageCount = 2;
-    Languages[0] = MakeText("Elvish");
-    Languages[1] = MakeText("Dwarvish");
-    AbilityCount = 3;
-    Abilities[0] = MakeText("detect evil");
-    Abilities[1] = MakeText("see invisible");
-    Abilities[2] = MakeText("find traps");
-    HasExtraordinaryPower = true;
-    ExtraordinaryPower = MakeText("fly once a day");
-    HasSpecialPurpose = true;
-    SpecialPurpose = MakeText("slay undead");
-    PurposePower = MakeText("blinds the foe");
+    IntelligentWeaponRecord& weapon = IntelligentWeapon;
+    weapon.text = MakeText("Long sword +3, flame tongue");
+    weapon.intelligence = 17;
+    weapon.ego = 14;
+    weapon.personality = 31;
+    weapon.alignment = MakeText("Lawful good");
+    weapon.communication = CommunicatesBySpeech;
+    weapon.readsLanguages = weapon.readsMagic = weapon.telepathy = true;
+    weapon.languagesBeyondCommon = 2;
+    weapon.languageCount = 3;
+    weapon.languages[0] = MakeText("Common");
+    weapon.languages[1] = MakeText("Elvish");
+    weapon.languages[2] = MakeText("Dwarvish");
+    weapon.abilityCount = 3;
+    weapon.abilities[0] = MakeText("detect evil");
+    weapon.abilities[1] = MakeText("see invisible");
+    weapon.abilities[2] = MakeText("find traps");
+    weapon.hasExtraordinaryPower = true;
+    weapon.extraordinaryPower = MakeText("fly once a day");
+    weapon.hasSpecialPurpose = true;
+    weapon.specialPurpose = MakeText("slay undead");
+    weapon.purposePower = MakeText("blinds the foe");
     BuildWeaponSheet(7);
     std::vector<std::string> lines = SheetAsLines();
     EXPECT_EQ(lines, (std::vector<std::string>{
@@ -289,13 +311,15 @@ TEST(WeaponSheet, LinesForAKeenMindAndADullOne) {
                          "Purpose power: blinds the foe",
                      }));
 
-    Intelligence = 12;
-    Ego = 1;
-    Communication = CommunicatesByEmpathy;
-    ReadsLanguages = ReadsMagic = Telepathy = false;
-    LanguageCount = 0;
-    AbilityCount = 1;
-    HasExtraordinaryPower = HasSpecialPurpose = false;
+    weapon.intelligence = 12;
+    weapon.ego = 1;
+    weapon.personality = 13;
+    weapon.communication = CommunicatesByEmpathy;
+    weapon.readsLanguages = weapon.readsMagic = weapon.telepathy = false;
+    weapon.languagesBeyondCommon = 0;
+    weapon.languageCount = 0;
+    weapon.abilityCount = 1;
+    weapon.hasExtraordinaryPower = weapon.hasSpecialPurpose = false;
     BuildWeaponSheet(1);
     lines = SheetAsLines();
     EXPECT_EQ(lines, (std::vector<std::string>{
@@ -343,7 +367,7 @@ TEST_F(WeaponTest, OnScreenEachSheetIsTypedAndWaitsForAKey) {
         EXPECT_EQ(TextIn(read, 3, 15, static_cast<int>(label.size())), label);
         EXPECT_EQ(AttributeIn(read, 3, 15), CellAttribute(ColourWhite, ColourBlack));
         int valueColumn = 3 + static_cast<int>(label.size());
-        EXPECT_EQ(TextIn(read, valueColumn, 15, WeaponText.length), TextView(WeaponText));
+        EXPECT_EQ(TextIn(read, valueColumn, 15, IntelligentWeapon.text.length), TextView(IntelligentWeapon.text));
         EXPECT_EQ(AttributeIn(read, valueColumn, 15), CellAttribute(ColourRed, ColourBlack));
         EXPECT_EQ(TextIn(read, 3, 16, 13), "Intelligence ");
         EXPECT_EQ(TextIn(read, 75, 23, 4), "<CR>");
@@ -374,7 +398,7 @@ TEST_F(WeaponTest, SecondSheetClearsWhatTheFirstLeftBelowIt) {
     RollIntelligentWeapon();
     RollIntelligentWeapon();
     BuildWeaponSheet(2);
-    for (int row = 15 + SheetLineCount + 1; row <= 22; ++row) {
+    for (int row = 15 + WeaponSheet.lineCount + 1; row <= 22; ++row) {
         EXPECT_EQ(TextIn(second, 1, row, 80), std::string(80, ' ')) << row;
     }
 }
@@ -440,8 +464,9 @@ TEST_F(WeaponTest, ASheetLongerThanItsRowsGoesOnOverAContinueMark) {
     RollIntelligentWeapon();
     BuildWeaponSheet(1);
     std::string sheet;
-    for (int i = 0; i < SheetLineCount; ++i) {
-        sheet += std::string(TextView(SheetLines[i].label)) + " " + std::string(TextView(SheetLines[i].value)) + " ";
+    for (int i = 0; i < WeaponSheet.lineCount; ++i) {
+        const SheetLine& line = WeaponSheet.lines[i];
+        sheet += std::string(TextView(line.label)) + " " + std::string(TextView(line.value)) + " ";
     }
 
     // Every page waits at the mark; read together, the pages are the whole sheet.
@@ -455,6 +480,44 @@ TEST_F(WeaponTest, ASheetLongerThanItsRowsGoesOnOverAContinueMark) {
         shown += TextIn(read, 1, 23, 73) + " ";
     }
     EXPECT_EQ(Words(shown), Words(sheet));
+}
+
+// "W3N-k " and x's up to `length`: one space, so a value too long for its row is broken there.
+std::string LineOfLength(int table, int k, std::size_t length) {
+    std::string line = Line(table, k) + " ";
+    while (line.size() < length) line += 'x';
+    return line;
+}
+
+TEST_F(WeaponTest, AValueEndingAtColumn73OnTheLastRowStaysOnThePage) {
+    // Abilities of 30 letters each take two rows, which puts the purpose power, the last
+    // line of a keen mind's sheet, on row 23; 56 letters after its label end it at column
+    // 73, the last one the continue mark leaves free.
+    for (int table : {34, 37}) {
+        std::vector<std::string> lines;
+        for (int k = 1; k <= 20; ++k) lines.push_back(LineOfLength(table, k, table == 34 ? 30 : 56));
+        WriteTableFile(TableName(table), lines);
+    }
+    std::uint32_t seed = KeenSeed();
+    ASSERT_NE(seed, 0u);
+    RandomSeed = seed;
+    RecordKeyReads();
+    PressKeys(Script({"1\r", KeyEnter, "a", "b"}));
+    ASSERT_EQ(StatusOf([] { IntelligentWeaponRun(); }), -1);
+    RandomSeed = seed;
+    RollIntelligentWeapon();
+    BuildWeaponSheet(1);
+    const SheetLine& last = WeaponSheet.lines[WeaponSheet.lineCount - 1];
+    ASSERT_EQ(TextView(last.label), "Purpose power: ");
+    ASSERT_EQ(last.value.length, 56);
+
+    // Key reads: two in the count field, one in the output menu, one at the one page.
+    ASSERT_EQ(KeyReads.size(), 4u) << "the sheet went on to a second page";
+    const KeyRead& page = KeyReads[3];
+    EXPECT_EQ(TextIn(page, 3, 20, 11), std::string(11, ' ')) << "the abilities take two rows";
+    EXPECT_EQ(TextIn(page, 3, 23, 15), "Purpose power: ");
+    EXPECT_EQ(TextIn(page, 18, 23, 56), TextView(last.value));
+    EXPECT_EQ(TextIn(page, 75, 23, 4), "<CR>");
 }
 
 TEST_F(WeaponTest, MissingWeaponTableStopsWithError2) {
