@@ -65,6 +65,9 @@ std::string LinkName(int target) {
     return "Table " + std::to_string(target) + ": " + TableWords(target);
 }
 
+// The build the documents are made for, so that Foundry migrates none of their fields.
+Json Stats() { return {{"coreVersion", FoundryVerifiedVersion}}; }
+
 struct Writer {
     int version;
     std::set<int> present;  // every table written, the extra ones included
@@ -92,6 +95,7 @@ struct Writer {
         result["range"] = {low, high};
         result["drawn"] = false;
         result["flags"] = flags.empty() ? Json::object() : Json{{"magicitems", flags}};
+        if (version != 12) result["_stats"] = Stats();
         result["_key"] = "!tables.results!" + TableId(tableNumber) + "." + id;
         return result;
     }
@@ -111,6 +115,7 @@ struct Writer {
         table["sort"] = sort;
         table["ownership"] = {{"default", 0}};
         table["flags"] = {{"magicitems", {{"table", number}}}};
+        if (version != 12) table["_stats"] = Stats();
         table["_key"] = "!tables!" + TableId(number);
         sort += 100;
         documents.push_back(std::move(table));

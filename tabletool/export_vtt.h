@@ -36,3 +36,6 @@ std::string ObsidianNote(const std::vector<int>& tables, const TableLines& lines
 // The Foundry compendium the documents link into: the module's id and its pack's name.
 constexpr const char* FoundryModuleId = "magicitems";
 constexpr const char* FoundryPackName = "magic-item-tables";
+// The build of version 13 the documents are checked against, the one the module's
+// manifest names as verified (Foundry's documented TableResult model of that version).
+constexpr const char* FoundryVerifiedVersion = "13.351";
