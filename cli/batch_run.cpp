@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "cli/batch_foundry.h"
 #include "cli/batch_kinds.h"
 #include "cli/batch_markdown.h"
 #include "flow/level_roll.h"
@@ -55,6 +56,10 @@ bool EmitItem(int number) {
     ItemNumber = number;
     RollWantedItem();
     if (WatchItem != nullptr) WatchItem();
+    if (BatchFormat == BatchFoundry) {
+        AddFoundryItem();
+        return true;
+    }
     if (BatchFormat == BatchJson) return Emit(ItemLine(number));
     if (BatchFormat == BatchMarkdown) return Emit(ItemMarkdown(number));
     std::string bytes = Utf8Of(TextView(ItemText)) + "\n";
@@ -67,6 +72,10 @@ bool EmitWeapon(int number) {
     RollIntelligentWeapon();
     BuildWeaponSheet(number);
     if (WatchWeapon != nullptr) WatchWeapon();
+    if (BatchFormat == BatchFoundry) {
+        AddFoundryWeapon();
+        return true;
+    }
     std::string bytes;
     if (BatchFormat == BatchJson) {
         bytes = WeaponLine(number);
@@ -91,6 +100,10 @@ bool EmitItemCount(int level, int* count) {
         if (LevelRollSucceeds(i)) ++*count;
     }
     if (WatchItemCount != nullptr) WatchItemCount(level, *count);
+    if (BatchFormat == BatchFoundry) {
+        AddFoundryItemCount(level, *count);
+        return true;
+    }
     std::string bytes;
     if (BatchFormat == BatchJson) {
         bytes = ItemCountLine(*count);
@@ -103,6 +116,15 @@ bool EmitItemCount(int level, int* count) {
     return Emit(bytes);
 }
 
+// "items 5": the command as typed, for the journal's note of how to roll it again.
+std::string FoundryJournalCommand() {
+    const char* word = BatchCommand == BatchItems     ? "items"
+                       : BatchCommand == BatchWeapons ? "weapons"
+                       : BatchCommand == BatchCount   ? "count"
+                                                      : "hoard";
+    return std::string(word) + " " + std::to_string(BatchNumber);
+}
+
 }  // namespace
 
 int RunBatch() {
@@ -112,6 +134,7 @@ int RunBatch() {
     SetStateDefaults();
     if (WatchSessionStart != nullptr) WatchSessionStart();
 
+    if (BatchFormat == BatchFoundry) StartFoundryJournal(FoundryJournalCommand());
     int count = 0;
     switch (BatchCommand) {
         case BatchItems:
@@ -134,6 +157,8 @@ int RunBatch() {
         case NoBatchCommand:
             break;
     }
+    // The journal is one document, so it goes out whole once the run is done.
+    if (BatchFormat == BatchFoundry && OutputStop == 0) Emit(FoundryJournal());
     if (OutputStop == 0) TellOutputResult(Platform.Shell.FlushStandardOutput());
     return OutputStop;
 }
