@@ -94,7 +94,8 @@ struct Writer {
         result["weight"] = high - low + 1;
         result["range"] = {low, high};
         result["drawn"] = false;
-        result["flags"] = flags.empty() ? Json::object() : Json{{"magicitems", flags}};
+        // Version 12's documents are those the export has always written, with their keys.
+        result["flags"] = flags.empty() || version == 12 ? Json::object() : Json{{"magicitems", flags}};
         if (version != 12) result["_stats"] = Stats();
         result["_key"] = "!tables.results!" + TableId(tableNumber) + "." + id;
         return result;
@@ -113,8 +114,8 @@ struct Writer {
         table["displayRoll"] = true;
         table["folder"] = nullptr;
         table["sort"] = sort;
-        table["ownership"] = {{"default", 0}};
-        table["flags"] = {{"magicitems", {{"table", number}}}};
+        if (version != 12) table["ownership"] = {{"default", 0}};
+        table["flags"] = version == 12 ? Json::object() : Json{{"magicitems", {{"table", number}}}};
         if (version != 12) table["_stats"] = Stats();
         table["_key"] = "!tables!" + TableId(number);
         sort += 100;
@@ -135,9 +136,11 @@ void WriteChoice(Writer& out) {
                                      next + width - 1, row.table, flags));
         next += width;
     }
-    out.Table(ChoiceTable, ExtraTableName(ChoiceTable),
-              "Which table a magic item is rolled on: a d100, and a d3 or d2 where a range of it holds several "
-              "tables, as one roll of 1d600. A draw rolls on through the table it gives.",
+    std::string description =
+        "Which table a magic item is rolled on: a d100, and a d3 or d2 where a range of it holds several tables, "
+        "as one roll of 1d600.";
+    if (out.version != 12) description += " A draw rolls on through the table it gives.";
+    out.Table(ChoiceTable, ExtraTableName(ChoiceTable), description,
               "1d600", std::move(results), "choice.json");
 }
 
