@@ -86,6 +86,20 @@ test("module.json holds the documented manifest fields with their types", () => 
   }
 });
 
+test("the module build refuses a source the pack compiler would pass over", async () => {
+  const { readSources } = await import(new URL("../../foundry/build_module.mjs", import.meta.url).href);
+  assert.equal(readSources(sourcesFolder).length, sources.size);
+  const armour = JSON.parse(fs.readFileSync(path.join(sourcesFolder, "table23.json"), "utf8"));
+  for (const [what, spoil] of [["table", d => delete d._key], ["result", d => delete d.results[3]._key],
+    ["result", d => { d.results[0]._key = "!tables.results!miTable001000000.miResult001ln001"; }]]) {
+    const folder = fs.mkdtempSync(path.join(work, "spoilt-"));
+    const copy = structuredClone(armour);
+    spoil(copy);
+    fs.writeFileSync(path.join(folder, "table23.json"), JSON.stringify(copy));
+    assert.throws(() => readSources(folder), /_key/, what);
+  }
+});
+
 test("the pack extracted again is the table tool's sources, document for document", () => {
   assert.equal(tables.size, sources.size);
   for (const [id, source] of sources) assert.deepStrictEqual(tables.get(id), source, id);
