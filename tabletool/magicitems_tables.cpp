@@ -36,8 +36,7 @@ const char* const Synopsis =
     "       magicitems-tables odds [--format csv] [--kind K]... [DIR]\n"
     "       magicitems-tables list [DIR]\n"
     "       magicitems-tables kinds [DIR]\n"
-    "       magicitems-tables export --format F [--out OUT] [--foundry-version N]\n"
-    "                                [--kind K]... [DIR]\n";
+    "       magicitems-tables export --format F [--out OUT] [--kind K]... [DIR]\n";
 
 const std::string Usage = std::string(Synopsis) +
     "\n"
@@ -67,7 +66,7 @@ const std::string Usage = std::string(Synopsis) +
     "  list [DIR]          each table's number, file, kind, lines, chance of giving\n"
     "                      the item, name and folder, as the program would read them\n"
     "  kinds [DIR]         the kinds of the catalogue, one a line\n"
-    "  export --format F [--kind K]... [DIR]\n"
+    "  export --format F [--out OUT] [--kind K]... [DIR]\n"
     "                      the tables (of those kinds) as F: markdown, csv,\n"
     "                      foundry (Foundry Virtual Tabletop RollTables, in JSON),\n"
     "                      roll20 (TableExport commands) or obsidian (a note of\n"
