@@ -75,7 +75,12 @@ std::string ObsidianNote(const std::vector<int>& tables, const TableLines& lines
                                      : Roll(NamedWeaponId);
             } else {
                 cell = CellText(RangeText(table, file, range));
-                if (SendsOn(table)) cell += " " + Roll(BonusId);
+                // Appended piece by piece: " " + Roll(...) sets off GCC 12's false
+                // -Wrestrict at -O3.
+                if (SendsOn(table)) {
+                    cell += ' ';
+                    cell += Roll(BonusId);
+                }
             }
             out += "| " + Range(range.low, range.high) + " | " + cell + " |\n";
         }
