@@ -6,7 +6,7 @@
 #include <string>
 
 enum BatchCommandKind { NoBatchCommand, BatchItems, BatchWeapons, BatchCount, BatchHoard };
-enum BatchFormatKind { BatchText, BatchJson, BatchMarkdown };
+enum BatchFormatKind { BatchText, BatchJson, BatchMarkdown, BatchFoundry };
 
 extern BatchCommandKind BatchCommand;
 // N for items and weapons, LEVEL for count and hoard.

@@ -76,8 +76,10 @@ int TakeFormat(const char* argument) {
         BatchFormat = BatchJson;
     } else if (std::strcmp(argument, "markdown") == 0) {
         BatchFormat = BatchMarkdown;
+    } else if (std::strcmp(argument, "foundry") == 0) {
+        BatchFormat = BatchFoundry;
     } else {
-        return UsageMistake(std::string("--format '") + argument + "': it is text, json or markdown");
+        return UsageMistake(std::string("--format '") + argument + "': it is text, json, markdown or foundry");
     }
     FormatGiven = true;
     return GoOnToFullScreen;
@@ -130,7 +132,9 @@ int TakeBatchCommand(int count, char** words) {
     if (TraceWanted && BatchFormat == BatchJson) {
         return UsageMistake("--trace is for the text format; JSON has the draws in every object");
     }
-    if (TraceWanted && BatchFormat == BatchMarkdown) return UsageMistake("--trace is for the text format");
+    if (TraceWanted && (BatchFormat == BatchMarkdown || BatchFormat == BatchFoundry)) {
+        return UsageMistake("--trace is for the text format");
+    }
     if (int status = CheckItemChoice(command->kind); status != GoOnToFullScreen) return status;
     BatchCommand = command->kind;
     BatchNumber = number;

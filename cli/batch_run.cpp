@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "cli/batch_foundry.h"
 #include "cli/batch_kinds.h"
 #include "cli/batch_markdown.h"
 #include "flow/count_roll.h"
@@ -55,6 +56,10 @@ bool EmitItem(int number) {
     ItemNumber = number;
     RollWantedItem();
     if (RollWatch.item != nullptr) RollWatch.item();
+    if (BatchFormat == BatchFoundry) {
+        AddFoundryItem();
+        return true;
+    }
     if (BatchFormat == BatchJson) return Emit(ItemLine(number));
     if (BatchFormat == BatchMarkdown) return Emit(ItemMarkdown(number));
     std::string bytes = Utf8Of(TextView(ItemText)) + "\n";
@@ -67,6 +72,10 @@ bool EmitWeapon(int number) {
     RollIntelligentWeapon();
     BuildWeaponSheet(number);
     if (RollWatch.weapon != nullptr) RollWatch.weapon();
+    if (BatchFormat == BatchFoundry) {
+        AddFoundryWeapon();
+        return true;
+    }
     std::string bytes;
     if (BatchFormat == BatchJson) {
         bytes = WeaponLine(number);
@@ -87,6 +96,10 @@ bool EmitItemCount(int level, int* count) {
     Level = level;
     RollCount(level, nullptr);
     *count = ItemCount;
+    if (BatchFormat == BatchFoundry) {
+        AddFoundryItemCount(level, *count);
+        return true;
+    }
     std::string bytes;
     if (BatchFormat == BatchJson) {
         bytes = ItemCountLine(*count);
@@ -99,6 +112,15 @@ bool EmitItemCount(int level, int* count) {
     return Emit(bytes);
 }
 
+// "items 5": the command as typed, for the journal's note of how to roll it again.
+std::string FoundryJournalCommand() {
+    const char* word = BatchCommand == BatchItems     ? "items"
+                       : BatchCommand == BatchWeapons ? "weapons"
+                       : BatchCommand == BatchCount   ? "count"
+                                                      : "hoard";
+    return std::string(word) + " " + std::to_string(BatchNumber);
+}
+
 }  // namespace
 
 int RunBatch() {
@@ -108,6 +130,7 @@ int RunBatch() {
     SetStateDefaults();
     if (RollWatch.sessionStart != nullptr) RollWatch.sessionStart();
 
+    if (BatchFormat == BatchFoundry) StartFoundryJournal(FoundryJournalCommand());
     int count = 0;
     switch (BatchCommand) {
         case BatchItems:
@@ -130,6 +153,8 @@ int RunBatch() {
         case NoBatchCommand:
             break;
     }
+    // The journal is one document, so it goes out whole once the run is done.
+    if (BatchFormat == BatchFoundry && OutputStop == 0) Emit(FoundryJournal());
     if (OutputStop == 0) TellOutputResult(Platform.Shell.FlushStandardOutput());
     return OutputStop;
 }

@@ -45,7 +45,8 @@ const CommandOption Options[] = {
     {"seed", 's', "S", "start the random source from seed S (0 to 4294967295)\n"
                        "or from the time of day S as HH:MM:SS.CC", TakeSeed},
     {"log", 0, "FILE", "append a JSON Lines record of every roll to FILE", TakeLog},
-    {"format", 0, "FORMAT", "batch output as text (the default), json or markdown", TakeFormat},
+    {"format", 0, "FORMAT", "batch output as text (the default), json, markdown\n"
+                              "or foundry (a Foundry VTT JournalEntry)", TakeFormat},
     {"kind", 0, "K", "items and hoard: only items of kind K; may be repeated", TakeKind},
     {"table", 0, "T", "items: only items of table T", TakeTable},
     {"trace", 0, nullptr, "batch text output: the draws under each roll", TakeTrace},

@@ -31,10 +31,18 @@ _magicitems_tables()
                 _filedir dat
                 return
                 ;;
+            --out)
+                _filedir -d
+                return
+                ;;
+            --foundry-version)
+                COMPREPLY=($(compgen -W '12 13' -- "$cur"))
+                return
+                ;;
             --format)
                 case $command in
                     odds) COMPREPLY=($(compgen -W 'text csv' -- "$cur")) ;;
-                    export) COMPREPLY=($(compgen -W 'markdown csv foundry' -- "$cur")) ;;
+                    export) COMPREPLY=($(compgen -W 'markdown csv foundry roll20 obsidian' -- "$cur")) ;;
                 esac
                 return
                 ;;
@@ -55,7 +63,7 @@ _magicitems_tables()
                 encode) options='-o --cp437' ;;
                 check) options='--only' ;;
                 odds) options='--format --kind' ;;
-                export) options='--format --kind' ;;
+                export) options='--format --kind --out --foundry-version' ;;
             esac
             COMPREPLY=($(compgen -W "$options" -- "$cur"))
             return

@@ -60,7 +60,7 @@ _magicitems()
                 return
                 ;;
             --format)
-                COMPREPLY=($(compgen -W 'text json markdown' -- "$cur"))
+                COMPREPLY=($(compgen -W 'text json markdown foundry' -- "$cur"))
                 return
                 ;;
             --kind)

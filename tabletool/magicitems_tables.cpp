@@ -36,7 +36,7 @@ const char* const Synopsis =
     "       magicitems-tables odds [--format csv] [--kind K]... [DIR]\n"
     "       magicitems-tables list [DIR]\n"
     "       magicitems-tables kinds [DIR]\n"
-    "       magicitems-tables export --format F [--kind K]... [DIR]\n";
+    "       magicitems-tables export --format F [--out OUT] [--kind K]... [DIR]\n";
 
 const std::string Usage = std::string(Synopsis) +
     "\n"
@@ -66,9 +66,15 @@ const std::string Usage = std::string(Synopsis) +
     "  list [DIR]          each table's number, file, kind, lines, chance of giving\n"
     "                      the item, name and folder, as the program would read them\n"
     "  kinds [DIR]         the kinds of the catalogue, one a line\n"
-    "  export --format F [--kind K]... [DIR]\n"
-    "                      the tables (of those kinds) as F: markdown, csv or\n"
-    "                      foundry (Foundry Virtual Tabletop RollTables, in JSON)\n"
+    "  export --format F [--out OUT] [--kind K]... [DIR]\n"
+    "                      the tables (of those kinds) as F: markdown, csv,\n"
+    "                      foundry (Foundry Virtual Tabletop RollTables, in JSON),\n"
+    "                      roll20 (TableExport commands) or obsidian (a note of\n"
+    "                      Dice Roller tables)\n"
+    "  --out OUT           foundry: one file per table in the folder OUT, in\n"
+    "                      Foundry's version 13 model, linked to roll through\n"
+    "  --foundry-version N foundry: 12 (results with text) or 13 (name,\n"
+    "                      description and documentUuid)\n"
     "  -h, --help          show this text\n"
     "  -V, --version       show the version\n"
     "\n"

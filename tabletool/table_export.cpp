@@ -12,6 +12,8 @@
 #include "items/table_names.h"
 #include "platform/shared/table_search.h"
 #include "platform/shared/write_all.h"
+#include "tabletool/export_rows.h"
+#include "tabletool/export_vtt.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_odds.h"
 
@@ -25,13 +27,7 @@ int ExportUsage(const std::string& message) {
     return 2;
 }
 
-// Consecutive d20 rolls that read one line of a table: a short file gives its last line
-// for every roll beyond it, and line 20 of the armour and weapon tables sends the roll on.
-struct RollRange {
-    int low;
-    int high;
-    int line;  // 0 for the roll that is sent on to another table
-};
+}  // namespace
 
 bool SendsOn(int table) { return table == 23 || table == 25 || table == 26; }
 
@@ -100,16 +96,6 @@ std::string RollText(int low, int high) {
     return low == high ? std::to_string(low) : std::to_string(low) + "-" + std::to_string(high);
 }
 
-// One row of the table choice: the d100 rolls, the further die and its face, the table.
-struct ChoiceRow {
-    int low;
-    int high;
-    int die;   // 1 when there is no further die
-    int face;
-    int table;
-    std::uint64_t chance;  // in 1/600, the d100 and a d3 or d2 together
-};
-
 std::vector<ChoiceRow> TableChoiceRows() {
     std::vector<ChoiceRow> rows;
     for (int roll = 1; roll <= 100; ++roll) {
@@ -130,6 +116,8 @@ std::vector<ChoiceRow> TableChoiceRows() {
     }
     return rows;
 }
+
+namespace {
 
 // Text in a Markdown paragraph or table cell that reads as it stands: every character
 // Markdown could take for markup is escaped, and so is what would open a block.
@@ -266,6 +254,8 @@ std::string Foundry(const std::vector<int>& tables, const TableLines& lines, boo
 }  // namespace
 
 int ExportCommand(const std::vector<std::string>& arguments) {
+    // Foundry's module sources and version 13 model, Roll20 and Obsidian have their own writer.
+    if (IsVttExport(arguments)) return VttExportCommand(arguments);
     std::string format, folder;
     std::vector<std::string> kinds;
     bool optionsEnded = false;

@@ -29,6 +29,9 @@ command -v npm >/dev/null || need+=(npm)
 [ -f /usr/include/csv.h ] || need+=(libcsv-dev)
 command -v cmark >/dev/null || need+=(cmark)
 command -v pandoc >/dev/null || need+=(pandoc)
+# The Foundry module: node and npm (above) run Foundry's command line tool from npm, zip
+# packs the module.
+command -v zip >/dev/null || need+=(zip)
 # The Windows programs: the cross compiler, wine to run them and their tests, GoogleTest's
 # sources to build it for them, unzip to try the zip.
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)

@@ -59,10 +59,13 @@ if [ "$quick" = no ]; then
     ctest --preset sanitize
 fi
 
-step "g++ build and tests"
+step "g++ build and tests, with the Foundry module"
 cmake --preset release >/dev/null
 cmake --build --preset release
-ctest --preset release
+# The module's pack is compiled by Foundry's own command line tool (npm ci of the pinned
+# one), so that the module test has a module to check and must not skip.
+cmake --build --preset release --target foundry_module
+MI_FOUNDRY_REQUIRED=1 ctest --preset release
 
 if [ "$quick" = no ]; then
     step "Windows build (mingw-w64), its tests under wine, the zip, and the program under wine against the terminal program"

@@ -37,7 +37,7 @@ cases=$(cat <<'EOF'
 magicitems |count hoard items weapons
 magicitems --seed 5 it|items
 magicitems items --t|--table --tables --trace
-magicitems --format |json markdown text
+magicitems --format |foundry json markdown text
 magicitems --format=j|json
 magicitems --tables |campaign mine
 magicitems -t c|campaign
@@ -64,7 +64,7 @@ magicitems-tables check |campaign mine
 magicitems-tables check -|--only
 magicitems-tables check mine |
 magicitems-tables odds --format |csv text
-magicitems-tables export --format |csv foundry markdown
+magicitems-tables export --format |csv foundry markdown obsidian roll20
 magicitems-tables export --format=m|markdown
 magicitems-tables odds --kind |armour potion ring
 magicitems-tables odds mine --kind s|scroll staff
