@@ -47,7 +47,8 @@ const CommandOption Options[] = {
     {"log", 0, "FILE", "append a JSON Lines record of every roll to FILE", TakeLog},
     {"format", 0, "FORMAT", "batch output as text (the default), json or markdown", TakeFormat},
     {"kind", 0, "K", "items and hoard: only items of kind K; may be repeated", TakeKind},
-    {"table", 0, "T", "items: only items of table T", TakeTable},
+    {"table", 0, "T", "items: only items of table T, rolled on directly;\n"
+                       "given once (several tables: --kind)", TakeTable},
     {"trace", 0, nullptr, "batch text output: the draws under each roll", TakeTrace},
     {"help", 'h', nullptr, "show this help and exit", TakeHelp},
     {"version", 'V', nullptr, "show the version and exit", TakeVersion},

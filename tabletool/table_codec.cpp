@@ -10,6 +10,7 @@
 #include "tablefile/cp437.h"
 #include "tablefile/readable_table.h"
 #include "tablefile/table_scramble.h"
+#include "tablefile/shown_text.h"
 #include "tablefile/utf8.h"
 
 namespace {
@@ -229,8 +230,12 @@ void CheckReadableLines(std::string_view readable, std::vector<TableProblem>& pr
             } else {
                 std::string glyph;
                 AppendUtf8(glyph, first.codePoint);
-                what = "\"" + glyph + "\" (" + CodePointName(first.codePoint) +
-                       "), which code page 437 has not,";
+                // A mark that turns the line around is named, never written: it would turn
+                // the message around too.
+                what = IsBidirectionalControl(first.codePoint)
+                           ? "the direction mark " + CodePointName(first.codePoint) + ", which code page 437 has not,"
+                           : "\"" + ShownText(glyph) + "\" (" + CodePointName(first.codePoint) +
+                                 "), which code page 437 has not,";
             }
             problems.push_back({first.line, false,
                                 what + " at column " + std::to_string(first.column) +

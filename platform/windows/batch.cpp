@@ -123,6 +123,12 @@ int OpenForAppending(const char* name, FileHandle* handle, int* lastByte) {
         NoteStreamError(error);
         return ErrorNumberForOpen(error);
     }
+    // A device (NUL, CON, COM1) or a pipe would take the records and keep none of them.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        std::snprintf(StreamError, sizeof StreamError, "it is a device, not a plain file");
+        return NotAPlainFile;
+    }
     *lastByte = -1;
     LARGE_INTEGER size{}, last{};
     if (GetFileSizeEx(file, &size) && size.QuadPart > 0) {
