@@ -85,9 +85,9 @@ std::size_t FirstLineNotUtf8(std::string_view text) {
 }
 
 std::string FormulaGuarded(std::string_view cell) {
-    if (!cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' ||
-                          cell[0] == '\t' || cell[0] == '\r')) {
-        return "'" + std::string(cell);
-    }
-    return std::string(cell);
+    std::string guarded;
+    guarded.reserve(cell.size() + 1);
+    if (!cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos) guarded += '\'';
+    guarded.append(cell);
+    return guarded;
 }

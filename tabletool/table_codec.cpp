@@ -88,6 +88,16 @@ std::string CodePointName(char32_t codePoint) {
     return name;
 }
 
+// A character for a message: as itself and by its code point, "é" (U+00E9); a mark that
+// turns the line around by its code point alone, for written it would turn the message
+// around too.
+std::string NamedCharacter(char32_t codePoint) {
+    if (IsBidirectionalControl(codePoint)) return "the direction mark " + CodePointName(codePoint);
+    std::string glyph;
+    AppendUtf8(glyph, codePoint);
+    return "\"" + ShownText(glyph) + "\" (" + CodePointName(codePoint) + ")";
+}
+
 std::size_t Utf8SequenceLength(std::uint8_t lead) {
     if (lead >= 0xC2 && lead <= 0xDF) return 2;
     if (lead >= 0xE0 && lead <= 0xEF) return 3;
@@ -228,14 +238,7 @@ void CheckReadableLines(std::string_view readable, std::vector<TableProblem>& pr
                            ? "control character " + Hex(static_cast<unsigned char>(first.codePoint))
                            : "\"" + glyph + "\", which a table line cannot hold,";
             } else {
-                std::string glyph;
-                AppendUtf8(glyph, first.codePoint);
-                // A mark that turns the line around is named, never written: it would turn
-                // the message around too.
-                what = IsBidirectionalControl(first.codePoint)
-                           ? "the direction mark " + CodePointName(first.codePoint) + ", which code page 437 has not,"
-                           : "\"" + ShownText(glyph) + "\" (" + CodePointName(first.codePoint) +
-                                 "), which code page 437 has not,";
+                what = NamedCharacter(first.codePoint) + ", which code page 437 has not,";
             }
             problems.push_back({first.line, false,
                                 what + " at column " + std::to_string(first.column) +
@@ -330,9 +333,7 @@ bool EncodeUtf8TableLines(std::string_view readable, std::string& stored,
                    MoreInLine(static_cast<int>(j - i)) +
                    "; is the file code page 437? encode --cp437 takes it as it is";
         } else {
-            std::string glyph;
-            AppendUtf8(glyph, first.codePoint);
-            what = "\"" + glyph + "\" (" + CodePointName(first.codePoint) + ") at column " +
+            what = NamedCharacter(first.codePoint) + " at column " +
                    std::to_string(first.column) + MoreInLine(static_cast<int>(j - i)) +
                    " has no code page 437 form";
         }
