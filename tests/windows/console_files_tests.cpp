@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tablefile/table_scramble.h"
+#include "platform/shared/kept_file.h"
 #include "platform/shared/table_search.h"
 #include "platform/windows/console.h"
 #include "platform/windows/files.h"
@@ -112,6 +113,36 @@ TEST_F(ConsoleFiles, TheItemListRefusesDevicesAndFolders) {
     for (const char* name : {"CON", "nul.eld", "LPT1", "aux.eld", "saved.eld"}) {
         FileHandle handle = -1;
         EXPECT_EQ(WinCreateForWriting(name, &handle), 5) << name;
+    }
+}
+
+// The catalogue beside the tables: a plain file no larger than a table file, or a reason.
+TEST_F(ConsoleFiles, AFileKeptBesideTheTablesIsReadAsATableIsOrRefusedWithWhy) {
+    fs::create_directory("folder.tsv");
+    WriteAll("large.tsv", std::string(3 + 20 * (255 * 3 + 2) + 1, '#'));
+    WriteAll("fits.tsv", "\xEF\xBB\xBF" "7\tring\tRings\r\n");
+    struct Case {
+        const char* name;
+        bool read;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"fits.tsv", true, ""},
+        {"folder.tsv", false, "it is a folder, not a plain file"},
+        {"NUL", false, "it is a device, not a plain file"},
+        {"con.tsv", false, "it is a device, not a plain file"},
+        {"large.tsv", false, "it is larger than any table file the program can use (more than 15343 bytes)"},
+        {"missing.tsv", false, "cannot be read: "},
+    };
+    for (const Case& c : cases) {
+        std::string contents = "left over", why;
+        EXPECT_EQ(ReadKeptFile(c.name, &contents, &why), c.read) << c.name;
+        if (c.read) {
+            EXPECT_EQ(contents, ReadAll(c.name));
+        } else {
+            EXPECT_EQ(contents, "") << c.name;
+            EXPECT_EQ(why.rfind(c.said, 0), 0u) << c.name << ": " << why;
+        }
     }
 }
 
