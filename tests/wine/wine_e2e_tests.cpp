@@ -437,7 +437,9 @@ TEST(WindowsConsole, TakesOrRefusesACatalogueAsTheTerminalProgramDoes) {
             EXPECT_EQ(windowsRun.status, c.status) << where;
             EXPECT_EQ(windowsRun.err, unixRun.err) << where;
             EXPECT_TRUE(windowsRun.out == unixRun.out) << where << windowsRun.out;
-            if (i == 1) EXPECT_NE((windowsRun.err + windowsRun.out).find(c.said), std::string::npos) << where;
+            if (i == 1) {
+                EXPECT_NE((windowsRun.err + windowsRun.out).find(c.said), std::string::npos) << where;
+            }
             EXPECT_EQ((windowsRun.err + windowsRun.out).find('\x1B'), std::string::npos) << where;
         }
         RemoveFolder(folder);
