@@ -101,7 +101,7 @@ int ListCommand(const std::vector<std::string>& arguments) {
         // A name is the game master's text and goes to a terminal as it stands, escapes aside.
         out += entry != nullptr ? ShownText(entry->name) : "(not in the catalogue)";
         if (found != paths.end()) {
-            out += "  (" + std::filesystem::path(found->second).parent_path().string() + ")\n";
+            out += "  (" + ShownText(std::filesystem::path(found->second).parent_path().string()) + ")\n";
         } else {
             out += "  (not found)\n";
         }

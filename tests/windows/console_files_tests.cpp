@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tablefile/table_scramble.h"
+#include "platform/batch/streams.h"
 #include "platform/shared/kept_file.h"
 #include "platform/shared/table_search.h"
 #include "platform/windows/console.h"
@@ -144,6 +145,24 @@ TEST_F(ConsoleFiles, AFileKeptBesideTheTablesIsReadAsATableIsOrRefusedWithWhy) {
             EXPECT_EQ(why.rfind(c.said, 0), 0u) << c.name << ": " << why;
         }
     }
+}
+
+// The session log would give its records to a device and keep none.
+TEST_F(ConsoleFiles, TheLogRefusesDevicesAndFolders) {
+    fs::create_directory("logs");
+    for (const char* name : {"NUL", "con.jsonl", "LPT1", "logs"}) {
+        FileHandle handle = -1;
+        int lastByte = 0;
+        EXPECT_EQ(OpenForAppending(name, &handle, &lastByte), NotAPlainFile) << name;
+        EXPECT_EQ(std::string(LastStreamError()),
+                  std::string(name) == "logs" ? "it is a folder, not a plain file" : "it is a device, not a plain file")
+            << name;
+    }
+    FileHandle handle = -1;
+    int lastByte = 0;
+    ASSERT_EQ(OpenForAppending("session.jsonl", &handle, &lastByte), 0);
+    EXPECT_EQ(lastByte, -1);
+    EXPECT_EQ(WinCloseFile(handle), 0);
 }
 
 TEST_F(ConsoleFiles, TheItemListIsWrittenWholeLinesOverAnOldFileOfAnyCase) {
