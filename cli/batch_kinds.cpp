@@ -8,6 +8,7 @@
 #include "items/item_roll.h"
 #include "items/table_catalogue.h"
 #include "platform/platform.h"
+#include "tablefile/shown_text.h"
 
 namespace {
 
@@ -49,8 +50,10 @@ int TakeTable(const char* argument) {
     const char* c = argument;
     for (; *c >= '0' && *c <= '9' && table < 100; ++c) table = table * 10 + (*c - '0');
     if (*argument == '\0' || *c != '\0' || !IsItemTable(table)) {
-        return ChoiceMistake(std::string("--table '") + argument + "': " + TableList());
+        return ChoiceMistake("--table '" + ShownText(argument) + "': " + TableList());
     }
+    // One table is rolled on directly; the items of several are what --kind is for.
+    if (TableChosenByOption != 0) return ChoiceMistake("--table is given once; for several tables use --kind");
     TableChosenByOption = table;
     return GoOnToFullScreen;
 }
@@ -79,10 +82,10 @@ int CheckItemChoice(BatchCommandKind command) {
         std::vector<std::string> kinds = ItemKinds();
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
             if (CataloguePath.empty()) {
-                return ChoiceMistake("--kind '" + kind + "': " + CatalogueFileName +
+                return ChoiceMistake("--kind '" + ShownText(kind) + "': " + CatalogueFileName +
                                      " is in none of the table folders, so there are no kinds");
             }
-            return ChoiceMistake("--kind '" + kind + "': the kinds are " + KindList(kinds));
+            return ChoiceMistake("--kind '" + ShownText(kind) + "': the kinds are " + KindList(kinds));
         }
         for (const CatalogueEntry& entry : Catalogue) {
             if (entry.kind == kind && IsItemTable(entry.table)) TableWanted[entry.table] = true;

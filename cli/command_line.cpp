@@ -48,7 +48,8 @@ const CommandOption Options[] = {
     {"format", 0, "FORMAT", "batch output as text (the default), json, markdown\n"
                               "or foundry (a Foundry VTT JournalEntry)", TakeFormat},
     {"kind", 0, "K", "items and hoard: only items of kind K; may be repeated", TakeKind},
-    {"table", 0, "T", "items: only items of table T", TakeTable},
+    {"table", 0, "T", "items: only items of table T, rolled on directly;\n"
+                       "given once (several tables: --kind)", TakeTable},
     {"trace", 0, nullptr, "batch text output: the draws under each roll", TakeTrace},
     {"help", 'h', nullptr, "show this help and exit", TakeHelp},
     {"version", 'V', nullptr, "show the version and exit", TakeVersion},

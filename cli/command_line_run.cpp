@@ -7,7 +7,7 @@
 int RunFromCommandLine(int argc, char** argv, bool (*startScreen)()) {
     int status = ReadCommandLine(argc, argv);
     if (status != GoOnToFullScreen) return status;
-    if (!LogFileName.empty() && !StartSessionLog()) return 1;
+    if (int logStatus = 1; !LogFileName.empty() && !StartSessionLog(&logStatus)) return logStatus;
     if (BatchCommand != NoBatchCommand) return RunBatch();
     if (!startScreen()) return 1;
     RunProgram();

@@ -12,6 +12,7 @@
 #include "items/roll_watch.h"
 #include "platform/platform.h"
 #include "core/run_error.h"
+#include "tablefile/shown_text.h"
 
 namespace {
 
@@ -63,11 +64,15 @@ void LogWeapon() {
 
 }  // namespace
 
-bool StartSessionLog() {
+bool StartSessionLog(int* status) {
     int lastByte = -1;
-    if (Platform.Shell.OpenForAppending(LogFileName.c_str(), &LogFile, &lastByte) != 0) {
-        Platform.Shell.WriteStandardError("magicitems: cannot open the log " + LogFileName + ": " +
-                                          Platform.Shell.LastStreamError() + "\n");
+    int error = Platform.Shell.OpenForAppending(LogFileName.c_str(), &LogFile, &lastByte);
+    if (error != 0) {
+        // A FIFO would take the records and lose them, or hold the run once it is full.
+        bool refused = error == NotAPlainFile;
+        Platform.Shell.WriteStandardError("magicitems: " + std::string(refused ? "--log " : "cannot open the log ") +
+                                          ShownText(LogFileName) + ": " + Platform.Shell.LastStreamError() + "\n");
+        if (status != nullptr) *status = refused ? 2 : 1;
         return false;
     }
     // A log whose last line was cut short by something else: the next record starts a

@@ -7,5 +7,6 @@
 constexpr int ModuleSessionLog = 0x000F;
 
 // Opens LogFileName for appending and starts listening to the rolls. False, after a
-// message on standard error, when the file cannot be opened.
-bool StartSessionLog();
+// message on standard error, when the file cannot be opened; `status` then gets the exit
+// status: 2 for a name that is no plain file (a usage mistake), 1 for any other failure.
+bool StartSessionLog(int* status = nullptr);

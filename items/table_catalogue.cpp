@@ -1,8 +1,9 @@
 #include "items/table_catalogue.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "platform/platform.h"
+#include "tablefile/shown_text.h"
 
 
 std::vector<CatalogueEntry> Catalogue;
@@ -36,6 +37,14 @@ bool IsKindWord(std::string_view kind) {
 
 bool ParseCatalogue(std::string_view text, std::vector<CatalogueEntry>& entries, std::string& why) {
     entries.clear();
+    // Editors on Windows begin a UTF-8 file with a byte order mark, as a readable table
+    // may begin.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // The names go into exports that say they are UTF-8 and into the JSON records.
+    if (std::size_t line = FirstLineNotUtf8(text); line != 0) {
+        why = "line " + std::to_string(line) + ": bytes that are not UTF-8; save the catalogue as UTF-8";
+        return false;
+    }
     int lineNumber = 0;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
@@ -53,13 +62,13 @@ bool ParseCatalogue(std::string_view text, std::vector<CatalogueEntry>& entries,
         }
         CatalogueEntry entry;
         if (!ReadTableNumber(line.substr(0, first), entry.table)) {
-            why = where + "'" + std::string(line.substr(0, first)) + "' is no table number (1 to 26, 28 to 37)";
+            why = where + "'" + ShownText(line.substr(0, first)) + "' is no table number (1 to 26, 28 to 37)";
             return false;
         }
         entry.kind = line.substr(first + 1, second - first - 1);
         entry.name = line.substr(second + 1);
         if (!IsKindWord(entry.kind)) {
-            why = where + "the kind '" + entry.kind + "' is not one word of letters, digits, - and _";
+            why = where + "the kind '" + ShownText(entry.kind) + "' is not one word of letters, digits, - and _";
             return false;
         }
         if (entry.name.empty()) {
@@ -82,15 +91,18 @@ bool ReadCatalogue(const std::string& path, std::string& why) {
     ++CatalogueReads;
     CataloguePath = path;
     if (CataloguePath.empty()) return true;
-    std::ifstream file(CataloguePath, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof()) {
-        why = CataloguePath + ": cannot be read";
+    std::string text;
+    if (Platform.Shell.ReadBesideTables == nullptr) {
+        why = ShownText(CataloguePath) + ": cannot be read here";
+        return false;
+    }
+    if (!Platform.Shell.ReadBesideTables(CataloguePath.c_str(), &text, &why)) {
+        why = ShownText(CataloguePath) + ": " + why;
         return false;
     }
     std::vector<CatalogueEntry> entries;
     if (!ParseCatalogue(text, entries, why)) {
-        why = CataloguePath + ": " + why;
+        why = ShownText(CataloguePath) + ": " + why;
         return false;
     }
     Catalogue = entries;

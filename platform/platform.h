@@ -35,6 +35,9 @@ enum StreamResult { StreamWritten, StreamClosed, StreamFailed, StreamTooLarge };
 // to line by line, the date, and the table folders its command line names. The batch
 // commands, the session log and the command line's messages use it; a platform without a
 // shell (a browser tab) leaves it null.
+// What OpenForAppending gives for a name that is no plain file: no PC error number.
+constexpr int NotAPlainFile = -1;
+
 struct ShellSeam {
     // Writes all the bytes to standard output, in one piece with the lines before them.
     // StreamClosed when the reader has gone (a closed pipe), StreamFailed otherwise (a
@@ -49,7 +52,9 @@ struct ShellSeam {
     void (*WriteStandardError)(std::string_view text);
     // Opens a file for appending, creating it when it is not there and never cutting it
     // short; `lastByte` gets the file's last byte, or -1 when it is empty. 0 or a PC
-    // error number.
+    // error number; NotAPlainFile, unopened and with LastStreamError() saying what it is,
+    // for a name that is a symbolic link (never followed), a folder, a device, a FIFO or a
+    // socket, as the item list file is refused.
     int (*OpenForAppending)(const char* name, FileHandle* handle, int* lastByte);
     // Appends one whole line; on failure the file keeps only whole lines.
     int (*AppendLine)(FileHandle handle, const std::uint8_t* bytes, int size);
@@ -62,6 +67,10 @@ struct ShellSeam {
     // along the table search, or "" when no folder has it; the note for a missing table
     // is not touched.
     std::string (*FindBesideTables)(const char* name);
+    // Reads the whole of such a file, found by FindBesideTables, as a table file is read:
+    // a plain file only (no folder, device, FIFO or socket), opened without waiting and no
+    // larger than the largest table file. False, with why in words, when it cannot be read.
+    bool (*ReadBesideTables)(const char* path, std::string* contents, std::string* why);
 };
 
 struct PlatformSeam {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,12 @@
 
 #include "tablefile/cp437.h"
 #include "tablefile/readable_table.h"
+#include "tablefile/shown_text.h"
 #include "platform/shared/write_all.h"
 #include "platform/shared/table_search.h"
+#include "platform/shared/kept_file.h"
+#include "items/table_catalogue.h"
+#include "platform/platform.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_export.h"
 #include "tabletool/table_list.h"
@@ -262,9 +267,37 @@ void PrintProblems(const std::vector<FolderProblem>& problems, int& errors, int&
     }
 }
 
+// The catalogue at `path` ("" for none) as the program reads it: one that cannot be read
+// stops every run that names a kind or writes JSON, so it is an error here.
+void CheckCatalogue(const std::string& path, std::vector<FolderProblem>& problems) {
+    std::string why;
+    if (path.empty() || ReadCatalogue(path, why)) return;
+    std::string file = CataloguePath.empty() ? std::string(CatalogueFileName) : CataloguePath;
+    std::string prefix = ShownText(file) + ": ";
+    if (why.rfind(prefix, 0) == 0) why.erase(0, prefix.size());
+    int line = 0;
+    if (why.rfind("line ", 0) == 0) {
+        std::size_t colon = why.find(": ");
+        line = std::atoi(why.c_str() + 5);
+        if (colon != std::string::npos) why.erase(0, colon + 2);
+    }
+    problems.push_back({ShownText(file), {line, true, why}});
+}
+
+// The catalogue in `folder` itself, in any letter case.
+std::string CatalogueIn(const std::string& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::string name = entry->path().filename().string();
+        if (strcasecmp(name.c_str(), CatalogueFileName) == 0) return entry->path().string();
+    }
+    return "";
+}
+
 int CheckFolder(const std::string& folder) {
     std::vector<FolderProblem> problems;
     if (!CheckTableFolder(folder, problems)) return Failure("cannot read the folder " + folder);
+    CheckCatalogue(CatalogueIn(folder), problems);
     int errors = 0, warnings = 0;
     PrintProblems(problems, errors, warnings);
     PrintSummary(TableNumbersToCheck().size(), "in " + folder, errors, warnings);
@@ -306,6 +339,7 @@ int CheckSearchPath(const std::string& firstFolder) {
         }
         CheckTableFile(path, path, tableNumber, problems);
     }
+    CheckCatalogue(FindOptionalTableFile(CatalogueFileName), problems);
     int errors = 0, warnings = 0;
     PrintProblems(problems, errors, warnings);
     if (anyMissing) {
@@ -366,6 +400,8 @@ int main(int argc, char** argv) {
         if (optopt != 0) return UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         return UsageError(std::string("unknown option '") + argv[optind - 1] + "'");
     }
+    // The catalogue is read through the program's own seam call, with the rules of a table.
+    Platform.Shell.ReadBesideTables = ReadKeptFile;
     std::vector<std::string> arguments(argv + optind, argv + argc);
     if (arguments.empty()) return UsageError("no command given");
     std::string command = arguments.front();

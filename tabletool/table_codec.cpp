@@ -10,6 +10,7 @@
 #include "tablefile/cp437.h"
 #include "tablefile/readable_table.h"
 #include "tablefile/table_scramble.h"
+#include "tablefile/shown_text.h"
 #include "tablefile/utf8.h"
 
 namespace {
@@ -85,6 +86,16 @@ std::string CodePointName(char32_t codePoint) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
     return name;
+}
+
+// A character for a message: as itself and by its code point, "é" (U+00E9); a mark that
+// turns the line around by its code point alone, for written it would turn the message
+// around too.
+std::string NamedCharacter(char32_t codePoint) {
+    if (IsBidirectionalControl(codePoint)) return "the direction mark " + CodePointName(codePoint);
+    std::string glyph;
+    AppendUtf8(glyph, codePoint);
+    return "\"" + ShownText(glyph) + "\" (" + CodePointName(codePoint) + ")";
 }
 
 std::size_t Utf8SequenceLength(std::uint8_t lead) {
@@ -227,10 +238,7 @@ void CheckReadableLines(std::string_view readable, std::vector<TableProblem>& pr
                            ? "control character " + Hex(static_cast<unsigned char>(first.codePoint))
                            : "\"" + glyph + "\", which a table line cannot hold,";
             } else {
-                std::string glyph;
-                AppendUtf8(glyph, first.codePoint);
-                what = "\"" + glyph + "\" (" + CodePointName(first.codePoint) +
-                       "), which code page 437 has not,";
+                what = NamedCharacter(first.codePoint) + ", which code page 437 has not,";
             }
             problems.push_back({first.line, false,
                                 what + " at column " + std::to_string(first.column) +
@@ -325,9 +333,7 @@ bool EncodeUtf8TableLines(std::string_view readable, std::string& stored,
                    MoreInLine(static_cast<int>(j - i)) +
                    "; is the file code page 437? encode --cp437 takes it as it is";
         } else {
-            std::string glyph;
-            AppendUtf8(glyph, first.codePoint);
-            what = "\"" + glyph + "\" (" + CodePointName(first.codePoint) + ") at column " +
+            what = NamedCharacter(first.codePoint) + " at column " +
                    std::to_string(first.column) + MoreInLine(static_cast<int>(j - i)) +
                    " has no code page 437 form";
         }

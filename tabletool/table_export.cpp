@@ -16,6 +16,7 @@
 #include "tabletool/export_vtt.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_odds.h"
+#include "tablefile/shown_text.h"
 
 namespace {
 
@@ -123,7 +124,8 @@ namespace {
 // Markdown could take for markup is escaped, and so is what would open a block.
 std::string MarkdownText(const std::string& text) {
     std::string out;
-    for (char c : text) {
+    // The export says it is UTF-8; a control character would reach the reader's terminal.
+    for (char c : CleanUtf8(text)) {
         if (std::string_view("\\`*_[]<>|~&!#").find(c) != std::string_view::npos) out += '\\';
         out += c;
     }

@@ -6,10 +6,7 @@
 #include <cstddef>
 #include <string>
 
-// Twenty lines of 255 characters, each ended by CR LF, and a Ctrl-Z behind them.
-constexpr std::size_t LargestStoredTable = 20 * (255 + 2) + 1;
-// The same as readable text: a byte order mark, three bytes of UTF-8 for a character.
-constexpr std::size_t LargestReadableTable = 3 + 20 * (255 * 3 + 2);
+#include "tablefile/table_sizes.h"
 
 // Reads at most `limit` bytes of the plain file `name`, or of standard input for "-";
 // `cut` says whether there were more. False, with what went wrong in `why`, when the file

@@ -15,6 +15,7 @@
 #include "tabletool/table_codec.h"
 #include "tabletool/table_files.h"
 #include "tabletool/table_odds.h"
+#include "tablefile/shown_text.h"
 
 namespace {
 
@@ -97,14 +98,15 @@ int ListCommand(const std::vector<std::string>& arguments) {
                       chance != chances.end() ? PercentText(chance->second).c_str() : "-",
                       chance != chances.end() ? FractionText(chance->second).c_str() : "-");
         out += head;
-        out += entry != nullptr ? entry->name : "(not in the catalogue)";
+        // A name is the game master's text and goes to a terminal as it stands, escapes aside.
+        out += entry != nullptr ? ShownText(entry->name) : "(not in the catalogue)";
         if (found != paths.end()) {
-            out += "  (" + std::filesystem::path(found->second).parent_path().string() + ")\n";
+            out += "  (" + ShownText(std::filesystem::path(found->second).parent_path().string()) + ")\n";
         } else {
             out += "  (not found)\n";
         }
     }
-    out += "catalogue: " + (CataloguePath.empty() ? std::string("none found") : CataloguePath) + "\n";
+    out += "catalogue: " + (CataloguePath.empty() ? std::string("none found") : ShownText(CataloguePath)) + "\n";
     if (!WriteOut(out)) return 1;
     return anyMissing ? 1 : 0;
 }

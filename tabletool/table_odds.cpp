@@ -18,6 +18,7 @@
 #include "core/random_source.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_files.h"
+#include "tablefile/shown_text.h"
 
 // The program's own ChooseTable, asked once per roll. Its further draw, where it makes
 // one, is always RandomBelow(k) + a first table, so the one draw it makes tells the
@@ -151,7 +152,10 @@ std::string Utf8(const std::string& cp437) {
     return out;
 }
 
-std::string CsvField(const std::string& text) {
+std::string CsvField(const std::string& raw) {
+    // The file says it is UTF-8 and is offered to a spreadsheet, which would run a cell
+    // that begins like a formula.
+    std::string text = FormulaGuarded(CleanUtf8(raw));
     if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
     std::string quoted = "\"";
     for (char c : text) {
@@ -233,10 +237,11 @@ int CheckKinds(const std::vector<std::string>& kinds) {
     for (const std::string& kind : kinds) {
         if (std::find(known.begin(), known.end(), kind) != known.end()) continue;
         if (CataloguePath.empty()) {
-            return OddsUsage("no kind '" + kind + "': " + CatalogueFileName +
+            return OddsUsage("no kind '" + ShownText(kind) + "': " + CatalogueFileName +
                              " is in none of the table folders, so there are no kinds");
         }
-        return OddsUsage("no kind '" + kind + "' in " + CataloguePath + "; the kinds are " + KindList(known));
+        return OddsUsage("no kind '" + ShownText(kind) + "' in " + ShownText(CataloguePath) + "; the kinds are " +
+                         KindList(known));
     }
     return 0;
 }

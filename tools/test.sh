@@ -26,7 +26,7 @@ quietly() {
 }
 
 if [ "$quick" = no ]; then
-    step "clang build (warnings as errors) and short fuzz runs of the key decoder and the table codec"
+    step "clang build (warnings as errors) and short fuzz runs of the key decoder, the table codec and the catalogue"
     cmake --preset clang >/dev/null
     cmake --build --preset clang
     ctest --preset clang
@@ -39,6 +39,10 @@ if [ "$quick" = no ]; then
         "./build/clang/tests/fuzz/$target" -max_total_time=20 -rss_limit_mb=1024 \
             "build/clang/fuzz-corpus-$target" tests/fuzz/table_seeds 2>&1 | tail -n 1
     done
+    # The catalogue as the seam reads it, and the text shown and exported from it.
+    mkdir -p build/clang/fuzz-corpus-catalogue_fuzz
+    ./build/clang/tests/fuzz/catalogue_fuzz -max_total_time=20 -rss_limit_mb=1024 \
+        build/clang/fuzz-corpus-catalogue_fuzz tests/fuzz/catalogue_seeds 2>&1 | tail -n 1
 
     # The build a newcomer types, without the presets: it must build without a warning,
     # with the tests under g++, and under clang++ with none of the test packages found.

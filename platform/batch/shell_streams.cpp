@@ -1,6 +1,7 @@
 // The shell's side of the seam, from the streams and the table search that the Unix and
 // the Windows layers each implement under the same names.
 #include "platform/batch/streams.h"
+#include "platform/shared/kept_file.h"
 #include "platform/shared/table_search.h"
 
 ShellSeam ShellStreams() {
@@ -14,5 +15,6 @@ ShellSeam ShellStreams() {
         .LocalDateAndTime = LocalDateAndTime,
         .AddTablesFolder = AddTablesFolder,
         .FindBesideTables = FindOptionalTableFile,
+        .ReadBesideTables = ReadKeptFile,
     };
 }

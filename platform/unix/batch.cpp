@@ -116,13 +116,32 @@ void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text.da
 int OpenForAppending(const char* name, FileHandle* handle, int* lastByte) {
     int fd;
     do {
-        // Read as well, for the last byte.
-        fd = open(name, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        // Read as well, for the last byte. As the item list file: never through a symbolic
+        // link, and without waiting, so that a FIFO opens at once to be refused below.
+        fd = open(name, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && (errno == ELOOP || errno == EISDIR)) {
+        std::snprintf(StreamError, sizeof StreamError, "%s",
+                      errno == ELOOP ? "it is a symbolic link, which is not followed" : "it is a folder, not a plain file");
+        return NotAPlainFile;
+    }
     if (fd < 0) {
         NoteStreamError(errno);
         return ErrorNumberForOpen(errno);
     }
+    struct stat kind;
+    if (fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+        const char* what = S_ISDIR(kind.st_mode)    ? "a folder"
+                           : S_ISFIFO(kind.st_mode) ? "a FIFO"
+                           : S_ISSOCK(kind.st_mode) ? "a socket"
+                                                    : "a device";
+        std::snprintf(StreamError, sizeof StreamError, "it is %s, not a plain file", what);
+        close(fd);
+        return NotAPlainFile;
+    }
+    // A plain file never makes a write wait; the flag is taken off all the same, so that
+    // a full disk is an error and not "try again".
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     *handle = fd;
     *lastByte = -1;
     struct stat info;

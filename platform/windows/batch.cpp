@@ -114,6 +114,13 @@ void WriteStandardError(std::string_view text) {
 }
 
 int OpenForAppending(const char* name, FileHandle* handle, int* lastByte) {
+    // Neither a device nor a folder is opened: each is refused as the item list refuses it.
+    DWORD attributes = GetFileAttributesA(name);
+    if (IsDeviceName(name) || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+        std::snprintf(StreamError, sizeof StreamError, "%s",
+                      IsDeviceName(name) ? "it is a device, not a plain file" : "it is a folder, not a plain file");
+        return NotAPlainFile;
+    }
     // The name comes from the command line, in the system's code page. Read as well, for
     // the last byte.
     HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
@@ -122,6 +129,12 @@ int OpenForAppending(const char* name, FileHandle* handle, int* lastByte) {
         DWORD error = GetLastError();
         NoteStreamError(error);
         return ErrorNumberForOpen(error);
+    }
+    // A device (NUL, CON, COM1) or a pipe would take the records and keep none of them.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        std::snprintf(StreamError, sizeof StreamError, "it is a device, not a plain file");
+        return NotAPlainFile;
     }
     *lastByte = -1;
     LARGE_INTEGER size{}, last{};

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "tablefile/table_scramble.h"
+#include "platform/batch/streams.h"
+#include "platform/shared/kept_file.h"
 #include "platform/shared/table_search.h"
 #include "platform/windows/console.h"
 #include "platform/windows/files.h"
@@ -113,6 +115,54 @@ TEST_F(ConsoleFiles, TheItemListRefusesDevicesAndFolders) {
         FileHandle handle = -1;
         EXPECT_EQ(WinCreateForWriting(name, &handle), 5) << name;
     }
+}
+
+// The catalogue beside the tables: a plain file no larger than a table file, or a reason.
+TEST_F(ConsoleFiles, AFileKeptBesideTheTablesIsReadAsATableIsOrRefusedWithWhy) {
+    fs::create_directory("folder.tsv");
+    WriteAll("large.tsv", std::string(3 + 20 * (255 * 3 + 2) + 1, '#'));
+    WriteAll("fits.tsv", "\xEF\xBB\xBF" "7\tring\tRings\r\n");
+    struct Case {
+        const char* name;
+        bool read;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"fits.tsv", true, ""},
+        {"folder.tsv", false, "it is a folder, not a plain file"},
+        {"NUL", false, "it is a device, not a plain file"},
+        {"con.tsv", false, "it is a device, not a plain file"},
+        {"large.tsv", false, "it is larger than any table file the program can use (more than 15343 bytes)"},
+        {"missing.tsv", false, "cannot be read: "},
+    };
+    for (const Case& c : cases) {
+        std::string contents = "left over", why;
+        EXPECT_EQ(ReadKeptFile(c.name, &contents, &why), c.read) << c.name;
+        if (c.read) {
+            EXPECT_EQ(contents, ReadAll(c.name));
+        } else {
+            EXPECT_EQ(contents, "") << c.name;
+            EXPECT_EQ(why.rfind(c.said, 0), 0u) << c.name << ": " << why;
+        }
+    }
+}
+
+// The session log would give its records to a device and keep none.
+TEST_F(ConsoleFiles, TheLogRefusesDevicesAndFolders) {
+    fs::create_directory("logs");
+    for (const char* name : {"NUL", "con.jsonl", "LPT1", "logs"}) {
+        FileHandle handle = -1;
+        int lastByte = 0;
+        EXPECT_EQ(OpenForAppending(name, &handle, &lastByte), NotAPlainFile) << name;
+        EXPECT_EQ(std::string(LastStreamError()),
+                  std::string(name) == "logs" ? "it is a folder, not a plain file" : "it is a device, not a plain file")
+            << name;
+    }
+    FileHandle handle = -1;
+    int lastByte = 0;
+    ASSERT_EQ(OpenForAppending("session.jsonl", &handle, &lastByte), 0);
+    EXPECT_EQ(lastByte, -1);
+    EXPECT_EQ(WinCloseFile(handle), 0);
 }
 
 TEST_F(ConsoleFiles, TheItemListIsWrittenWholeLinesOverAnOldFileOfAnyCase) {

@@ -391,4 +391,59 @@ TEST(WindowsConsole, TheTableToolGivesTheSameBytes) {
     RemoveFolder(folder);
 }
 
+// Catalogues that cannot be read, or that hold what a terminal would obey, or that begin
+// with a byte order mark: both programs end with the same status and say the same thing,
+// byte for byte, with nothing raw. (A FIFO or a device under the catalogue's name is not
+// among them: wine shows neither as a file, and on Windows a device has a name of its own.)
+TEST(WindowsConsole, TakesOrRefusesACatalogueAsTheTerminalProgramDoes) {
+    struct Case {
+        std::string what, catalogue;  // "" with `folder` for a folder under its name
+        bool folder;
+        std::vector<std::string> tool;  // the table tool's command
+        int status;
+        std::string said;
+    };
+    std::string large;
+    while (large.size() <= 3 + 20 * (255 * 3 + 2)) large += "# " + std::string(100, 'x') + "\n";
+    const std::vector<Case> cases = {
+        {"a folder", "", true, {"kinds", "."}, 1, "./catalogue.tsv: it is a folder, not a plain file"},
+        {"larger than a table file", large, false, {"list", "."}, 1, "./catalogue.tsv: it is larger than any table file"},
+        {"an escape sequence in a kind", "6\tar\x1B[2Jm\tArmour\n", false, {"kinds", "."}, 1,
+         "./catalogue.tsv: line 1: the kind 'ar\\x1B[2Jm' is not one word"},
+        {"escape sequences in a name", "7\tring\tRings \x1B]0;owned\x07\x1B[2J\n", false, {"list", "."}, 0,
+         "Rings \\x1B]0;owned\\x07\\x1B[2J"},
+        {"a byte order mark", "\xEF\xBB\xBF" "7\tring\tRings\r\n", false, {"kinds", "."}, 0, "ring\n"},
+    };
+    LoneCopy program(MI_WINDOWS_PROGRAM), tool(MI_WINDOWS_TABLES_TOOL);
+    for (const Case& c : cases) {
+        fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-catalogue");
+        if (c.folder) {
+            fs::create_directory(folder / "catalogue.tsv");
+        } else {
+            WriteFile(folder / "catalogue.tsv", c.catalogue);
+        }
+        const std::vector<std::string> items{"--seed", Seed, "items", "3", "--kind", "ring"};
+        std::vector<std::vector<std::string>> unixCommands{{MAGICITEMS_BINARY}, {MI_TABLES_TOOL}};
+        std::vector<std::vector<std::string>> windowsCommands{{MI_WINE, program.path}, {MI_WINE, tool.path}};
+        for (auto* commands : {&unixCommands, &windowsCommands}) {
+            (*commands)[0].insert((*commands)[0].end(), items.begin(), items.end());
+            (*commands)[1].insert((*commands)[1].end(), c.tool.begin(), c.tool.end());
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            RunResult unixRun = RunCommand(unixCommands[i], folder.string(), "", Environment());
+            RunResult windowsRun = RunCommand(windowsCommands[i], folder.string(), "", Environment());
+            std::string where = c.what + (i == 0 ? ": magicitems" : ": magicitems-tables") + "\n" + windowsRun.err;
+            EXPECT_EQ(windowsRun.status, unixRun.status) << where;
+            EXPECT_EQ(windowsRun.status, c.status) << where;
+            EXPECT_EQ(windowsRun.err, unixRun.err) << where;
+            EXPECT_TRUE(windowsRun.out == unixRun.out) << where << windowsRun.out;
+            if (i == 1) {
+                EXPECT_NE((windowsRun.err + windowsRun.out).find(c.said), std::string::npos) << where;
+            }
+            EXPECT_EQ((windowsRun.err + windowsRun.out).find('\x1B'), std::string::npos) << where;
+        }
+        RemoveFolder(folder);
+    }
+}
+
 }  // namespace
