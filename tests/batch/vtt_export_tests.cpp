@@ -66,7 +66,13 @@ ItemChances OddsOf(const std::string& folder) {
         std::size_t slash = chance.find('/');
         std::uint64_t numerator = std::stoull(chance.substr(0, slash));
         std::uint64_t denominator = std::stoull(chance.substr(slash + 1));
-        chances[{std::stoi(row[0]), row[4], row[5]}] += numerator * (OddsDenominator / denominator);
+        // The CSV guards a text that a spreadsheet would take for a formula with an
+        // apostrophe; the item itself is what follows it.
+        std::string text = row[4];
+        if (text.size() > 1 && text[0] == '\'' && std::string("=+-@\t\r").find(text[1]) != std::string::npos) {
+            text.erase(0, 1);
+        }
+        chances[{std::stoi(row[0]), text, row[5]}] += numerator * (OddsDenominator / denominator);
     }
     return chances;
 }
