@@ -11,7 +11,7 @@
 #include "items/table_catalogue.h"
 #include "items/table_names.h"
 #include "platform/shared/table_search.h"
-#include "platform/shared/write_all.h"
+#include "platform/shared/tool_text.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_odds.h"
 
@@ -327,7 +327,7 @@ int ExportCommand(const std::vector<std::string>& arguments) {
     std::string out = chosen == ExportMarkdown ? Markdown(tables, lines, withChoice)
                       : chosen == ExportCsv    ? Csv(tables, lines)
                                                : Foundry(tables, lines, withChoice);
-    if (WriteAll(STDOUT_FILENO, out.data(), out.size()) != 0) {
+    if (WriteText(STDOUT_FILENO, out.data(), out.size()) != 0) {
         std::cerr << "magicitems-tables: cannot write to standard output\n";
         return 1;
     }
