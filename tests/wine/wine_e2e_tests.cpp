@@ -474,4 +474,69 @@ TEST(WindowsConsole, TheTableToolGivesTheSameBytes) {
     RemoveFolder(folder);
 }
 
+// The table tool in a console shows the characters, as the program does, where the
+// console would show UTF-8's bytes as code page 437 (├ëp├⌐e); a pipe gets UTF-8 as on
+// Linux, or code page 437 with --cp437 before the command, for a console program such as
+// more at its end.
+TEST(WindowsConsole, TheTableToolShowsTextToAConsoleAndGivesAPipeUtf8OrCodePage437) {
+    fs::path folder = MakeTempFolder("mi-wine-tool-text");
+    WriteFile(folder / "rings.txt", "Épée de feu ½\nRing\n");
+    WriteFile(folder / "snow.txt", "Épée ☃\n");
+    RunResult encode = RunCommand({MI_TABLES_TOOL, "encode", "-o", "table7.dat", "rings.txt"}, folder.string(), "",
+                                  Environment());
+    ASSERT_EQ(encode.status, 0) << encode.err;
+    LoneCopy tool(MI_WINDOWS_TABLES_TOOL);
+
+    struct ConsoleCase {
+        std::vector<std::string> command;
+        const char* shown;
+        int status;
+    };
+    const ConsoleCase onConsole[] = {
+        {{"decode", "table7.dat"}, "Épée de feu ½", 0},
+        {{"decode", "--cp437", "table7.dat"}, "Épée de feu ½", 0},
+        {{"encode", "-o", "snow.dat", "snow.txt"}, "\"☃\" (U+2603)", 1},
+    };
+    for (const ConsoleCase& c : onConsole) {
+        SCOPED_TRACE(c.command[0] + " " + c.command[1]);
+        TerminalSession s;
+        std::vector<std::string> command{MI_WINE, tool.path};
+        command.insert(command.end(), c.command.begin(), c.command.end());
+        ASSERT_TRUE(s.Start(command, folder.string(), Environment())) << s.LastError();
+        ExitStatus exit = s.WaitExit(StartWait);
+        ASSERT_TRUE(exit.exited);
+        EXPECT_EQ(exit.status, c.status);
+        EXPECT_TRUE(s.WaitForScreenContains(c.shown, Wait)) << s.ScreenDump();
+    }
+
+    // É, é and ½ are 0x90, 0x82 and 0xAB in code page 437.
+    const std::string cp437 = "\x90p\x82" "e de feu \xAB\nRing\n";
+    struct PipeCase {
+        std::vector<std::string> command;
+        std::string out;
+    };
+    const PipeCase toPipe[] = {
+        {{"decode", "table7.dat"}, "Épée de feu ½\nRing\n"},
+        {{"--cp437", "decode", "table7.dat"}, cp437},
+        {{"decode", "--cp437", "table7.dat"}, cp437},
+    };
+    for (const PipeCase& c : toPipe) {
+        std::vector<std::string> command{MI_WINE, tool.path};
+        command.insert(command.end(), c.command.begin(), c.command.end());
+        RunResult run = RunCommand(command, folder.string(), "", Environment());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out == c.out) << c.command[0] << ": " << run.out;
+    }
+    // Messages too: a character code page 437 has no form for is a question mark.
+    RunResult check = RunCommand({MI_WINE, tool.path, "--cp437", "encode", "-o", "snow.dat", "snow.txt"},
+                                 folder.string(), "", Environment());
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.err.find("\"?\" (U+2603)"), std::string::npos) << check.err;
+    // The Unix tool has no such option: its pipes and terminals take UTF-8.
+    RunResult unixRun = RunCommand({MI_TABLES_TOOL, "--cp437", "decode", "table7.dat"}, folder.string(), "",
+                                   Environment());
+    EXPECT_EQ(unixRun.status, 2);
+    RemoveFolder(folder);
+}
+
 }  // namespace
