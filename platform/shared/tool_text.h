@@ -13,7 +13,8 @@
 extern const char* const ToolTableSearchHelp;
 extern const char* const ToolOutputHelp;
 
-// Called first of all: std::cout and std::cerr are then written as WriteText writes.
+// Called first of all: std::cout and std::cerr are then written as WriteText writes; on
+// Windows, a console of the tool's own (started from Explorer) waits for a key at the end.
 void StartToolText();
 // Where the build offers it (Windows), text to a pipe or a file in code page 437 from now
 // on, for a console program such as more that reads its input in the console's code page.

@@ -111,6 +111,14 @@ void WinExit(int status) {
 void WaitIfConsoleIsOwn() {
     DWORD processes[2];
     if (GetConsoleProcessList(processes, 2) != 1) return;
+    // Only where someone reads the console and types at it: a program whose output goes
+    // to a pipe or a file (a build, a script, a test) has nobody to wait for.
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) ||
+        (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) &&
+         !GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode))) {
+        return;
+    }
     // The console itself, whatever standard input and output were made.
     HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, 0, nullptr);

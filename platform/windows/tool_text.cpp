@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -15,6 +16,7 @@
 #include "tablefile/cp437.h"
 #include "platform/shared/write_all.h"
 #include "platform/windows/files.h"
+#include "platform/windows/layer.h"
 
 const char* const Cp437OutputOption = "cp437";
 const char* const ToolTableSearchHelp =
@@ -98,12 +100,20 @@ private:
     std::string pending_;
 };
 
+// Started from Explorer, the tool's window would close before its text can be read.
+void WaitAtTheEnd() {
+    std::cout.flush();
+    std::cerr.flush();
+    WaitIfConsoleIsOwn();
+}
+
 }  // namespace
 
 void StartToolText() {
     // Never freed: the streams are flushed at the very end, after every static is gone.
     std::cout.rdbuf(new TextBuffer(1));
     std::cerr.rdbuf(new TextBuffer(2));
+    std::atexit(WaitAtTheEnd);
 }
 
 void WriteCp437ToPipes() { PipesTakeCp437 = true; }

@@ -497,16 +497,30 @@ TEST(WindowsConsole, TheTableToolShowsTextToAConsoleAndGivesAPipeUtf8OrCodePage4
         {{"decode", "--cp437", "table7.dat"}, "Épée de feu ½", 0},
         {{"encode", "-o", "snow.dat", "snow.txt"}, "\"☃\" (U+2603)", 1},
     };
+    // From cmd, in a console the user opened, which the tool leaves as it ends.
     for (const ConsoleCase& c : onConsole) {
         SCOPED_TRACE(c.command[0] + " " + c.command[1]);
         TerminalSession s;
-        std::vector<std::string> command{MI_WINE, tool.path};
+        std::vector<std::string> command{MI_WINE, "cmd", "/c", WindowsPath(tool.path)};
         command.insert(command.end(), c.command.begin(), c.command.end());
         ASSERT_TRUE(s.Start(command, folder.string(), Environment())) << s.LastError();
         ExitStatus exit = s.WaitExit(StartWait);
         ASSERT_TRUE(exit.exited);
         EXPECT_EQ(exit.status, c.status);
         EXPECT_TRUE(s.WaitForScreenContains(c.shown, Wait)) << s.ScreenDump();
+        EXPECT_FALSE(s.WaitForScreenContains("Press any key", 0)) << s.ScreenDump();
+    }
+    // Alone, as from Explorer, its console is its own: the usage error stays until a key.
+    {
+        TerminalSession s;
+        ASSERT_TRUE(s.Start({MI_WINE, tool.path}, folder.string(), Environment())) << s.LastError();
+        ASSERT_TRUE(s.WaitForScreenContains("Press any key to close this window.", StartWait)) << s.ScreenDump();
+        EXPECT_TRUE(s.WaitForScreenContains("magicitems-tables: no command given", 0)) << s.ScreenDump();
+        EXPECT_FALSE(s.WaitExit(2000).exited);
+        s.Send("x");
+        ExitStatus exit = s.WaitExit(StartWait);
+        ASSERT_TRUE(exit.exited);
+        EXPECT_EQ(exit.status, 2);
     }
 
     // É, é and ½ are 0x90, 0x82 and 0xAB in code page 437.
