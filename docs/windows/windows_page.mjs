@@ -72,4 +72,10 @@ for (const section of sections) {
   while (end < page.length && !page[end].startsWith(".SH ")) ++end;
   page.splice(start, end - start, ...body);
 }
+// The other program's page is an HTML file beside this one, not a section 1 manual page.
+page = page.map((line) => {
+  const reference = line.match(/^\.BR (magicitems(?:\\-tables)?) \(1\)(\S*)$/);
+  if (!reference) return line;
+  return reference[2] ? `.BR ${reference[1]} ${reference[2]}` : `.B ${reference[1]}`;
+});
 fs.writeFileSync(outPath, page.join("\n"));
