@@ -6,5 +6,7 @@
 int main(int argc, char** argv) {
     // The command line, the log and the batch commands have the streams of this one.
     StartBatchPlatform();
-    return RunFromCommandLine(argc, argv, StartWindowsConsole);
+    int status = RunFromCommandLine(argc, argv, StartWindowsConsole);
+    WaitIfConsoleIsOwn();
+    return status;
 }

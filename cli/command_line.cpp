@@ -64,16 +64,15 @@ const char* const Description =
     "Rolls magic items and intelligent weapons for the game master, full-screen in an\n"
     "80 x 25 terminal, keyboard only.\n";
 
-const char* const Afterword =
+// The folders searched and where the manual is are each platform's own.
+const std::string Afterword = std::string(
     "\n"
-    "The item tables (table1.dat ... Table37.dat) are looked for in the --tables\n"
-    "folders, then MAGICITEMS_TABLES (colon-separated), the current folder,\n"
-    "$XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry + /magicitems, and\n"
-    "the installation's own folder; the first folder that has a table wins.\n"
+    "The item tables (table1.dat ... Table37.dat) are looked for in the --tables\n") +
+    ProgramTableSearchHelp +
     "Item list files are written to the current folder.\n"
     "\n"
     "Exit status: 0 after Quit, 2 for a command line not understood, a run-time\n"
-    "error number after a run-time error, 255 after Ctrl-C. See magicitems(1).\n";
+    "error number after a run-time error, 255 after Ctrl-C." + ProgramManualHelp;
 
 // "  -t, --tables DIR    " and its help, further help lines indented to match.
 std::string OptionHelp(const CommandOption& option) {

@@ -115,3 +115,9 @@ struct PlatformSeam {
 };
 
 extern PlatformSeam Platform;
+
+// The words of the program's help that differ between the builds, each platform layer's
+// own: the folders after "looked for in the --tables", to the end of their sentence and
+// line; and its last words, where the manual is.
+extern const char* const ProgramTableSearchHelp;
+extern const char* const ProgramManualHelp;

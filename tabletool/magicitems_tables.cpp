@@ -23,6 +23,7 @@
 #include "platform/shared/kept_file.h"
 #include "items/table_catalogue.h"
 #include "platform/platform.h"
+#include "platform/shared/tool_text.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_export.h"
 #include "tabletool/table_list.h"
@@ -43,6 +44,7 @@ const char* const Synopsis =
     "       magicitems-tables kinds [DIR]\n"
     "       magicitems-tables export --format F [--out OUT] [--kind K]... [DIR]\n";
 
+// The table search and how text reaches a console are each platform's own words.
 const std::string Usage = std::string(Synopsis) +
     "\n"
     "Reads and writes the item table files of Magic Items (table1.dat to table26.dat,\n"
@@ -81,7 +83,8 @@ const std::string Usage = std::string(Synopsis) +
     "  --foundry-version N foundry: 12 (results with text) or 13 (name,\n"
     "                      description and documentUuid)\n"
     "  -h, --help          show this text\n"
-    "  -V, --version       show the version\n"
+    "  -V, --version       show the version\n" +
+    (Cp437OutputHelp != nullptr ? Cp437OutputHelp : "") +
     "\n"
     "Characters are those of code page 437, as the program shows them; a line holds\n"
     "at most 255 of them, and 52 fit on the screen (49 on tables 23, 25 and 26, which\n"
@@ -89,13 +92,11 @@ const std::string Usage = std::string(Synopsis) +
     "\n"
     "Each table's kind and name are in catalogue.tsv, read from the first folder of\n"
     "the search that has one: a line per table, number, kind and name between tabs.\n"
-    "\n"
-    "The search is that of magicitems: the folders in MAGICITEMS_TABLES, the current\n"
-    "folder, $XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry + /magicitems, then\n"
-    "the installation's own folder. -- ends the options of a command.\n"
+    "\n" +
+    std::string(ToolTableSearchHelp) + " -- ends the options of a command.\n"
     "\n"
     "Exit status: 0 on success (check: no errors, warnings allowed), 1 on failure or\n"
-    "errors found, 2 on a usage error.\n";
+    "errors found, 2 on a usage error.\n" + ToolOutputHelp;
 
 const char* const VersionText =
     "magicitems-tables " MAGICITEMS_VERSION "\n"
@@ -183,7 +184,7 @@ int Decode(const std::vector<std::string>& arguments) {
             cut ? "; only the first " + std::to_string(LargestStoredTable) + " bytes decoded" : "";
         std::cerr << "magicitems-tables: " << shownName << ": " << why << decoded << "\n";
     }
-    bool toTerminal = isatty(STDOUT_FILENO);
+    bool toTerminal = ControlBytesReachTerminal(STDOUT_FILENO);
     std::string readable;
     for (const std::string& line : DecodeTableFile(stored)) {
         // As UTF-8 every byte is its glyph, control bytes too, so a terminal only shows them.
@@ -194,7 +195,7 @@ int Decode(const std::vector<std::string>& arguments) {
         }
         readable += "\n";
     }
-    if (WriteAll(STDOUT_FILENO, readable.data(), readable.size()) != 0) {
+    if (WriteText(STDOUT_FILENO, readable.data(), readable.size(), Has(options, "--cp437")) != 0) {
         return Failure("cannot write to standard output");
     }
     return ExitOk;
@@ -378,16 +379,22 @@ int Check(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartToolText();
     // Options before the command are the tool's own; those after it belong to the command.
-    const option longOptions[] = {
+    std::vector<option> longOptions = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
     };
+    if (Cp437OutputOption != nullptr) longOptions.push_back({Cp437OutputOption, no_argument, nullptr, 'c'});
+    longOptions.push_back({nullptr, 0, nullptr, 0});
     opterr = 0;
     for (;;) {
-        int found = getopt_long(argc, argv, "+hV", longOptions, nullptr);
+        int found = getopt_long(argc, argv, "+hV", longOptions.data(), nullptr);
         if (found == -1) break;
+        if (found == 'c') {
+            WriteCp437ToPipes();
+            continue;
+        }
         if (found == 'h') {
             std::cout << Usage << std::flush;
             return std::cout ? ExitOk : Failure("cannot write to standard output");

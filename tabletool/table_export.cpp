@@ -14,6 +14,7 @@
 #include "platform/shared/write_all.h"
 #include "tabletool/export_rows.h"
 #include "tabletool/export_vtt.h"
+#include "platform/shared/tool_text.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_odds.h"
 #include "tablefile/shown_text.h"
@@ -319,7 +320,7 @@ int ExportCommand(const std::vector<std::string>& arguments) {
     std::string out = chosen == ExportMarkdown ? Markdown(tables, lines, withChoice)
                       : chosen == ExportCsv    ? Csv(tables, lines)
                                                : Foundry(tables, lines, withChoice);
-    if (WriteAll(STDOUT_FILENO, out.data(), out.size()) != 0) {
+    if (WriteText(STDOUT_FILENO, out.data(), out.size()) != 0) {
         std::cerr << "magicitems-tables: cannot write to standard output\n";
         return 1;
     }

@@ -11,7 +11,7 @@
 #include "items/table_catalogue.h"
 #include "items/table_names.h"
 #include "platform/shared/table_search.h"
-#include "platform/shared/write_all.h"
+#include "platform/shared/tool_text.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_files.h"
 #include "tabletool/table_odds.h"
@@ -50,7 +50,7 @@ bool TakeFolder(const std::string& command, std::vector<std::string> arguments, 
 }
 
 bool WriteOut(const std::string& out) {
-    if (WriteAll(STDOUT_FILENO, out.data(), out.size()) == 0) return true;
+    if (WriteText(STDOUT_FILENO, out.data(), out.size()) == 0) return true;
     std::cerr << "magicitems-tables: cannot write to standard output\n";
     return false;
 }

@@ -14,7 +14,7 @@
 #include "items/table_names.h"
 #include "tablefile/cp437.h"
 #include "platform/shared/table_search.h"
-#include "platform/shared/write_all.h"
+#include "platform/shared/tool_text.h"
 #include "core/random_source.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_files.h"
@@ -349,7 +349,7 @@ int OddsCommand(const std::vector<std::string>& arguments) {
         }
         out += "total  " + PercentText(total, denominator) + " %  (" + FractionText(total, denominator) + ")\n";
     }
-    if (WriteAll(STDOUT_FILENO, out.data(), out.size()) != 0) {
+    if (WriteText(STDOUT_FILENO, out.data(), out.size()) != 0) {
         std::cerr << "magicitems-tables: cannot write to standard output\n";
         return 1;
     }

@@ -80,6 +80,8 @@ if [ "$quick" = no ]; then
     # Unzipped anywhere and started from another folder, the program finds its tables.
     unzipped=$(mktemp -d)
     unzip -q build/windows/magicitems-*-win64.zip -d "$unzipped"
+    # A Windows user's short README beside the long one.
+    ls "$unzipped"/magicitems-*-win64/README.txt >/dev/null || { echo "the zip has no README.txt"; exit 1; }
     expected=$(MAGICITEMS_TABLES=build/release/tables ./build/release/magicitems --seed 12:34:56.78 items 20)
     prefix="$PWD/build/windows/wine"
     got=$(cd "$unzipped" && env -u MAGICITEMS_TABLES WINEPREFIX="$prefix" WINEDEBUG=-all \

@@ -2,12 +2,15 @@
 // red running from its feet, on black. PNG for the web app manifest and SVG for the tab.
 //
 //   node icons.mjs title_image.cpp OUTPUT_FOLDER
-// writes magicitems-icon.svg, magicitems-icon-192.png and magicitems-icon-512.png.
+// writes magicitems-icon.svg, magicitems-icon-192.png and magicitems-icon-512.png;
+//   node icons.mjs title_image.cpp OUTPUT_FOLDER ico
+// writes magicitems.ico instead, for the Windows programs: the same icon at 16, 32, 48 and
+// 256 pixels, each as a PNG, as Windows has read them since Vista.
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 
-const [source, folder] = process.argv.slice(2);
+const [source, folder, kind] = process.argv.slice(2);
 const DarkGrey = [0x55, 0x55, 0x55], Red = [0xaa, 0x00, 0x00];
 // Each letter of the drawn banner as up to two parts of a cell, in eighths of its width
 // and height: [colour, left, top, right, bottom].
@@ -75,23 +78,28 @@ function chunk(type, data) {
   return Buffer.concat([head, data, tail]);
 }
 
-function png(size) {
-  const pixels = Buffer.alloc(size * size * 3);
+// RGB, or with `alpha` RGBA with every pixel opaque, as an icon's images are.
+function png(size, alpha = false) {
+  const channels = alpha ? 4 : 3;
+  const pixels = Buffer.alloc(size * size * channels);
+  const black = alpha ? [0, 0, 0, 0xff] : [0, 0, 0];
+  for (let i = 0; i < size * size; ++i) pixels.set(black, channels * i);
   for (const r of rectangles(size)) {
     for (let y = Math.round(r.y); y < Math.round(r.y + r.height); ++y) {
       for (let x = Math.round(r.x); x < Math.round(r.x + r.width); ++x) {
-        pixels.set(r.colour, 3 * (y * size + x));
+        pixels.set(alpha ? [...r.colour, 0xff] : r.colour, channels * (y * size + x));
       }
     }
   }
   // Each row with filter type 0 in front.
-  const raw = Buffer.alloc(size * (3 * size + 1));
-  for (let y = 0; y < size; ++y) pixels.copy(raw, y * (3 * size + 1) + 1, 3 * y * size, 3 * (y + 1) * size);
+  const line = channels * size;
+  const raw = Buffer.alloc(size * (line + 1));
+  for (let y = 0; y < size; ++y) pixels.copy(raw, y * (line + 1) + 1, y * line, (y + 1) * line);
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0);
   header.writeUInt32BE(size, 4);
   header[8] = 8;  // bits per channel
-  header[9] = 2;  // RGB
+  header[9] = alpha ? 6 : 2;  // RGBA or RGB
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
                         chunk("IHDR", header), chunk("IDAT", zlib.deflateSync(raw, { level: 9 })),
                         chunk("IEND", Buffer.alloc(0))]);
@@ -103,5 +111,28 @@ function put(name, bytes) {
   if (fs.existsSync(file) && fs.readFileSync(file).equals(Buffer.from(bytes))) return;
   fs.writeFileSync(file, bytes);
 }
-put("magicitems-icon.svg", svg());
-for (const size of [192, 512]) put(`magicitems-icon-${size}.png`, png(size));
+// An icon file: its header, a line per image (256 is written as 0), then the images.
+function ico(sizes) {
+  const images = sizes.map((size) => png(size, true));
+  const head = Buffer.alloc(6 + 16 * sizes.length);
+  head.writeUInt16LE(1, 2);  // an icon
+  head.writeUInt16LE(sizes.length, 4);
+  let offset = head.length;
+  sizes.forEach((size, i) => {
+    const entry = 6 + 16 * i;
+    head[entry] = head[entry + 1] = size >= 256 ? 0 : size;
+    head.writeUInt16LE(1, entry + 4);  // planes
+    head.writeUInt16LE(32, entry + 6);  // bits per pixel
+    head.writeUInt32LE(images[i].length, entry + 8);
+    head.writeUInt32LE(offset, entry + 12);
+    offset += images[i].length;
+  });
+  return Buffer.concat([head, ...images]);
+}
+
+if (kind === "ico") {
+  put("magicitems.ico", ico([16, 32, 48, 256]));
+} else {
+  put("magicitems-icon.svg", svg());
+  for (const size of [192, 512]) put(`magicitems-icon-${size}.png`, png(size));
+}

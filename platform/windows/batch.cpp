@@ -72,6 +72,7 @@ namespace {
 
 void BatchExit(int status) {
     SayBatchStop(status);
+    WaitIfConsoleIsOwn();
     ExitProcess(static_cast<UINT>(status));
 }
 

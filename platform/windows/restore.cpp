@@ -3,9 +3,11 @@
 // crash. What the program left on the screen stays there, as on the PC.
 #include <csignal>
 #include <cstdlib>
+#include <string>
 
 #include "platform/shared/table_search.h"
 #include "platform/windows/console.h"
+#include "platform/windows/layer.h"
 
 HANDLE ConsoleIn = INVALID_HANDLE_VALUE;
 HANDLE ConsoleOut = INVALID_HANDLE_VALUE;
@@ -97,4 +99,50 @@ void LeaveConsole(int status) {
     ExitProcess(static_cast<UINT>(status));
 }
 
-void WinExit(int status) { LeaveConsole(status); }
+void WinExit(int status) {
+    // The main flow's ends (Quit, a run-time error, Ctrl-C) may wait; a closed console,
+    // which ends through the control handler, cannot.
+    Restore();
+    WriteMissingTableNote(2);
+    WaitIfConsoleIsOwn();
+    ExitProcess(static_cast<UINT>(status));
+}
+
+void WaitIfConsoleIsOwn() {
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1) return;
+    // Only where someone reads the console and types at it: a program whose output goes
+    // to a pipe or a file (a build, a script, a test) has nobody to wait for.
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) ||
+        (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) &&
+         !GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode))) {
+        return;
+    }
+    // The console itself, whatever standard input and output were made.
+    HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE) return;
+    // Closing the window or Ctrl-Break now ends the program as Windows would.
+    SetConsoleCtrlHandler(OnControl, FALSE);
+    std::wstring text = L"Press any key to close this window.";
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(out, &info) && info.dwCursorPosition.X != 0) text = L"\r\n" + text;
+    DWORD done = 0;
+    WriteConsoleW(out, text.c_str(), static_cast<DWORD>(text.size()), &done, nullptr);
+    // Ctrl-C is a key like any other; keys typed before the end are not the answer.
+    SetConsoleMode(in, 0);
+    FlushConsoleInputBuffer(in);
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD got = 0;
+        if (!ReadConsoleInputW(in, &record, 1, &got) || got == 0) break;
+        if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+        WORD key = record.Event.KeyEvent.wVirtualKeyCode;
+        // Shift, Ctrl and Alt alone are no key to press.
+        if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) continue;
+        break;
+    }
+}

@@ -178,6 +178,35 @@ TEST_F(ConsoleFiles, TheItemListIsWrittenWholeLinesOverAnOldFileOfAnyCase) {
     EXPECT_EQ(ReadAll("items.eld"), lines[0] + lines[1]);
 }
 
+// A file that cannot be cut short (another program has it mapped, as an editor or a
+// virus scanner may) is a failed save: written over, it would keep the old list's tail.
+TEST_F(ConsoleFiles, AnOldListThatCannotBeCutShortIsNotWrittenOver) {
+    const std::string old = "an old list of many items, longer than the new one\r\n";
+    WriteAll("items.eld", old);
+    HANDLE file = CreateFileW(L"items.eld", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    // The view keeps the file mapped once the handle that made it is closed; a handle left
+    // open would refuse the program's opening for sharing instead.
+    CloseHandle(file);
+
+    FileHandle handle = -1;
+    int error = WinCreateForWriting("items.eld", &handle);
+    if (error == 0) {
+        const std::string line = "Ring of warmth\r\n";
+        WinWriteLine(handle, reinterpret_cast<const std::uint8_t*>(line.data()), static_cast<int>(line.size()));
+        WinCloseFile(handle);
+    }
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    EXPECT_EQ(error, 101);
+    EXPECT_EQ(ReadAll("items.eld"), old);
+}
+
 TEST_F(ConsoleFiles, TablesComeFromTheFirstFolderOfTheSearchThatHasThem) {
     for (const char* sub : {"given", "first", "second", "local\\magicitems"}) fs::create_directories(sub);
     WriteAll("second\\table7.dat", "second");

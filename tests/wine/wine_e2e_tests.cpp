@@ -39,9 +39,20 @@ std::vector<std::pair<std::string, std::string>> Environment() {
             {"LANG", "C.UTF-8"}};
 }
 
+// A path of this machine as a Windows program is given it: wine shows the root as Z:.
+std::string WindowsPath(const fs::path& path) {
+    std::string text = "Z:" + path.string();
+    for (char& c : text) {
+        if (c == '/') c = '\\';
+    }
+    return text;
+}
+
 // The two programs side by side, each in a folder of its own; the Windows one is a copy
 // with no tables beside it, so that it reads only what its folder holds, as the terminal
-// program does.
+// program does. The Windows one is started from cmd, in a console the user opened, which
+// the program leaves as it ends; `ownConsole` starts it alone, as Explorer does, in a
+// console that is its own.
 struct Pair {
     explicit Pair(bool withTables) {
         for (fs::path* folder : {&unixFolder, &windowsFolder}) {
@@ -58,14 +69,18 @@ struct Pair {
     }
 
     // `printer`, when given, is a file of that name in each program's folder.
-    bool Start(const std::string& printer = "") {
+    bool Start(const std::string& printer = "", bool ownConsole = false) {
         auto unixEnvironment = Environment(), windowsEnvironment = Environment();
         if (!printer.empty()) {
             unixEnvironment.emplace_back("MAGICITEMS_PRINTER", (unixFolder / printer).string());
             windowsEnvironment.emplace_back("MAGICITEMS_PRINTER", (windowsFolder / printer).string());
         }
         return unix.Start({MAGICITEMS_BINARY, "--seed", Seed}, unixFolder.string(), unixEnvironment) &&
-               windows.Start({MI_WINE, (programFolder / "magicitems.exe").string(), "--seed", Seed},
+               windows.Start(ownConsole ? std::vector<std::string>{MI_WINE, (programFolder / "magicitems.exe").string(),
+                                                                   "--seed", Seed}
+                                        : std::vector<std::string>{MI_WINE, "cmd", "/c",
+                                                                   WindowsPath(programFolder / "magicitems.exe"),
+                                                                   "--seed", Seed},
                              windowsFolder.string(), windowsEnvironment);
     }
     void Send(std::string_view keys) {
@@ -228,8 +243,9 @@ TEST(WindowsConsole, EndsWithTheSameStatuses) {
         int status;
         const char* shown;  // on the screen at the end
     };
+    // Ctrl-C is in the next test: under wine it ends the cmd the program was started from
+    // as well, which leaves the program a console of its own.
     const Case cases[] = {
-        {"Ctrl-C at the menu", true, [](Pair& p) { p.Send(TypedCtrlC); }, 255, "Quit"},
         {"a missing table", false,
          [](Pair& p) {
              ASSERT_TRUE(p.Both([](TerminalSession& s) { return StartItemRun(s, "1", 1, TypingWait(33, 40)); }));
@@ -255,7 +271,8 @@ TEST(WindowsConsole, EndsWithTheSameStatuses) {
         ExitStatus unixExit = p.unix.WaitExit(Wait);
         ExitStatus windowsExit = p.windows.WaitExit(StartWait);
         ASSERT_TRUE(unixExit.exited && windowsExit.exited)
-            << "signals " << unixExit.signal << ", " << windowsExit.signal;
+            << "signals " << unixExit.signal << ", " << windowsExit.signal << " exited " << unixExit.exited
+            << windowsExit.exited << "\n" << p.unix.ScreenDump() << p.windows.ScreenDump();
         EXPECT_EQ(unixExit.status, c.status);
         EXPECT_EQ(windowsExit.status, c.status);
         // The console put back as it was found gives the terminal back as wine found it.
@@ -272,6 +289,72 @@ TEST(WindowsConsole, EndsWithTheSameStatuses) {
             }
         }
         EXPECT_SAME_SCREENS(p, "the end", lastRow);
+    }
+}
+
+// Started on its own, as by a double click, the program has a console that closes as it
+// ends: after Quit and after a run-time error it asks for a key first, below what the
+// terminal program leaves.
+TEST(WindowsConsole, InAConsoleOfItsOwnWaitsForAKeyBeforeItCloses) {
+    struct Case {
+        const char* what;
+        bool withTables;
+        std::function<void(Pair&)> keys;
+        int status;
+        bool belowTheCursor;  // the prompt on the line the terminal program's cursor ends on
+    };
+    const Case cases[] = {
+        {"Ctrl-C at the menu", true, [](Pair& p) { p.Send(TypedCtrlC); }, 255, false},
+        {"Quit", true,
+         [](Pair& p) {
+             for (int i = 0; i < 3; ++i) p.Send(TypedDown);
+             ASSERT_TRUE(p.WaitForHighlight(15));
+             p.Send(TypedEnter);
+             ASSERT_TRUE(p.WaitForText(1, 3, "Initiating DOS prompt sequence.....", FarewellWait));
+         },
+         0, true},
+        {"a missing table", false,
+         [](Pair& p) {
+             ASSERT_TRUE(p.Both([](TerminalSession& s) { return StartItemRun(s, "1", 1, TypingWait(33, 40)); }));
+         },
+         2, false},
+    };
+    const char* prompt = "Press any key to close this window.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pair p(c.withTables);
+        ASSERT_TRUE(p.Start("", true));
+        ASSERT_TRUE(WaitForMenu(p.unix, Wait));
+        ASSERT_TRUE(WaitForMenuUnderWine(p.windows)) << p.windows.ScreenDump();
+        c.keys(p);
+        ExitStatus unixExit = p.unix.WaitExit(FarewellWait);
+        ASSERT_TRUE(unixExit.exited);
+        ASSERT_TRUE(p.windows.WaitForScreenContains(prompt, FarewellWait)) << p.windows.ScreenDump();
+        // The prompt at the start of the line after the last one written: after the
+        // farewell, where the terminal program leaves its cursor; after a run-time error,
+        // below the note on the missing table, whose folders are each platform's own.
+        int promptRow = 0, noteRow = 0;
+        for (int row = 1; row <= 25; ++row) {
+            if (p.windows.RowText(row).rfind(prompt, 0) == 0) promptRow = row;
+            if (noteRow == 0 && p.unix.RowText(row).rfind("magicitems: ", 0) == 0) noteRow = row;
+        }
+        ASSERT_GT(promptRow, 0) << p.windows.ScreenDump();
+        if (c.belowTheCursor) {
+            auto [column, row] = p.unix.CursorPosition();
+            EXPECT_EQ(promptRow, column == 1 ? row : row + 1) << p.windows.ScreenDump();
+        } else if (noteRow != 0) {
+            EXPECT_EQ(p.windows.RowText(noteRow).rfind("magicitems: table", 0), 0u) << p.windows.ScreenDump();
+            EXPECT_GT(promptRow, noteRow);
+        }
+        EXPECT_SAME_SCREENS(p, "above the prompt", (noteRow != 0 ? noteRow : promptRow) - 1);
+        // It waits until a key comes.
+        EXPECT_FALSE(p.windows.WaitExit(2000).exited);
+        p.windows.Send("x");
+        ExitStatus windowsExit = p.windows.WaitExit(StartWait);
+        ASSERT_TRUE(windowsExit.exited);
+        EXPECT_EQ(unixExit.status, c.status);
+        EXPECT_EQ(windowsExit.status, c.status);
+        EXPECT_TRUE(SameModes(p.windows.MasterTermios(), p.windows.InitialTermios()));
     }
 }
 
@@ -444,6 +527,85 @@ TEST(WindowsConsole, TakesOrRefusesACatalogueAsTheTerminalProgramDoes) {
         }
         RemoveFolder(folder);
     }
+}
+
+// The table tool in a console shows the characters, as the program does, where the
+// console would show UTF-8's bytes as code page 437 (├ëp├⌐e); a pipe gets UTF-8 as on
+// Linux, or code page 437 with --cp437 before the command, for a console program such as
+// more at its end.
+TEST(WindowsConsole, TheTableToolShowsTextToAConsoleAndGivesAPipeUtf8OrCodePage437) {
+    fs::path folder = MakeTempFolder("mi-wine-tool-text");
+    WriteFile(folder / "rings.txt", "Épée de feu ½\nRing\n");
+    WriteFile(folder / "snow.txt", "Épée ☃\n");
+    RunResult encode = RunCommand({MI_TABLES_TOOL, "encode", "-o", "table7.dat", "rings.txt"}, folder.string(), "",
+                                  Environment());
+    ASSERT_EQ(encode.status, 0) << encode.err;
+    LoneCopy tool(MI_WINDOWS_TABLES_TOOL);
+
+    struct ConsoleCase {
+        std::vector<std::string> command;
+        const char* shown;
+        int status;
+    };
+    const ConsoleCase onConsole[] = {
+        {{"decode", "table7.dat"}, "Épée de feu ½", 0},
+        {{"decode", "--cp437", "table7.dat"}, "Épée de feu ½", 0},
+        {{"encode", "-o", "snow.dat", "snow.txt"}, "\"☃\" (U+2603)", 1},
+    };
+    // From cmd, in a console the user opened, which the tool leaves as it ends.
+    for (const ConsoleCase& c : onConsole) {
+        SCOPED_TRACE(c.command[0] + " " + c.command[1]);
+        TerminalSession s;
+        std::vector<std::string> command{MI_WINE, "cmd", "/c", WindowsPath(tool.path)};
+        command.insert(command.end(), c.command.begin(), c.command.end());
+        ASSERT_TRUE(s.Start(command, folder.string(), Environment())) << s.LastError();
+        ExitStatus exit = s.WaitExit(StartWait);
+        ASSERT_TRUE(exit.exited);
+        EXPECT_EQ(exit.status, c.status);
+        EXPECT_TRUE(s.WaitForScreenContains(c.shown, Wait)) << s.ScreenDump();
+        EXPECT_FALSE(s.WaitForScreenContains("Press any key", 0)) << s.ScreenDump();
+    }
+    // Alone, as from Explorer, its console is its own: the usage error stays until a key.
+    {
+        TerminalSession s;
+        ASSERT_TRUE(s.Start({MI_WINE, tool.path}, folder.string(), Environment())) << s.LastError();
+        ASSERT_TRUE(s.WaitForScreenContains("Press any key to close this window.", StartWait)) << s.ScreenDump();
+        EXPECT_TRUE(s.WaitForScreenContains("magicitems-tables: no command given", 0)) << s.ScreenDump();
+        EXPECT_FALSE(s.WaitExit(2000).exited);
+        s.Send("x");
+        ExitStatus exit = s.WaitExit(StartWait);
+        ASSERT_TRUE(exit.exited);
+        EXPECT_EQ(exit.status, 2);
+    }
+
+    // É, é and ½ are 0x90, 0x82 and 0xAB in code page 437.
+    const std::string cp437 = "\x90p\x82" "e de feu \xAB\nRing\n";
+    struct PipeCase {
+        std::vector<std::string> command;
+        std::string out;
+    };
+    const PipeCase toPipe[] = {
+        {{"decode", "table7.dat"}, "Épée de feu ½\nRing\n"},
+        {{"--cp437", "decode", "table7.dat"}, cp437},
+        {{"decode", "--cp437", "table7.dat"}, cp437},
+    };
+    for (const PipeCase& c : toPipe) {
+        std::vector<std::string> command{MI_WINE, tool.path};
+        command.insert(command.end(), c.command.begin(), c.command.end());
+        RunResult run = RunCommand(command, folder.string(), "", Environment());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out == c.out) << c.command[0] << ": " << run.out;
+    }
+    // Messages too: a character code page 437 has no form for is a question mark.
+    RunResult check = RunCommand({MI_WINE, tool.path, "--cp437", "encode", "-o", "snow.dat", "snow.txt"},
+                                 folder.string(), "", Environment());
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.err.find("\"?\" (U+2603)"), std::string::npos) << check.err;
+    // The Unix tool has no such option: its pipes and terminals take UTF-8.
+    RunResult unixRun = RunCommand({MI_TABLES_TOOL, "--cp437", "decode", "table7.dat"}, folder.string(), "",
+                                   Environment());
+    EXPECT_EQ(unixRun.status, 2);
+    RemoveFolder(folder);
 }
 
 }  // namespace
