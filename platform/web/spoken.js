@@ -97,16 +97,19 @@
       for (let r = 0; r < Rows; ++r) {
         if (rows[r] === lastRows[r] || skip.has(r)) continue;
         const text = words(rows[r]);
-        if (!hasWords(text)) continue;
-        if (rollLines.some((line) => line.includes(text))) continue;
-        lines.push(said(text));
+        // The continue mark shares the last row with the end of a long sheet.
+        const rest = words(text.replace("<CR>", ""));
+        if (hasWords(rest) && !rollLines.some((line) => line.includes(rest))) lines.push(said(rest));
+        if (text.includes("<CR>")) lines.push(said("<CR>"));
       }
       if (fieldRow >= 0) {
         const value = fieldValue(rows[fieldRow], screen.column);
         if (field === null || field.row !== fieldRow) {
           lines.push(said(words(rows[fieldRow])));
         } else if (value !== field.value) {
-          lines.push(value === "" ? "empty" : said(value));
+          // What was typed on the end is said alone; anything else, the whole value.
+          const added = value.startsWith(field.value) ? value.slice(field.value.length) : "";
+          lines.push(value === "" ? "empty" : said(added !== "" ? added : value));
         }
         field = { row: fieldRow, value };
       } else {

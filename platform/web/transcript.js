@@ -9,8 +9,20 @@
   let unspoken = [];
   let list = null;
 
-  const textOf = (bytes) => Array.from(bytes, (b) => page.glyphs[b]).join("");
-  const linesOf = (bytes) => textOf(bytes).split("\n").filter((line, i, all) => i < all.length - 1);
+  // Code page 437 lines, each ended by a line feed, as text.
+  function linesOf(bytes) {
+    const lines = [];
+    let line = "";
+    for (const byte of bytes) {
+      if (byte === 10) {
+        lines.push(line);
+        line = "";
+      } else {
+        line += page.glyphs[byte];
+      }
+    }
+    return lines;
+  }
 
   function where(to) {
     if (to === "screen") return "";
@@ -148,7 +160,10 @@
             lines: [`Level ${level} PC: Your PC has ${count} Eldri Items !`] });
     },
     roll(kind, number, to, bytes) {
-      add({ kind, number, to, lines: linesOf(bytes) });
+      const lines = linesOf(bytes);
+      // An item is numbered as the screen numbers it; a weapon's sheet numbers itself.
+      if (kind === "item") lines[0] = `Item # ${number}: ${lines[0]}`;
+      add({ kind, number, to, lines });
     },
     // What the live log has yet to read out, taken once.
     takeUnspoken() {
