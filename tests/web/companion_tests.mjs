@@ -244,26 +244,66 @@ test("the transcript downloads as .txt and .md, and the saved file as text under
   await page.close();
 });
 
-// Seed 42: three items, two weapons (the second's voice row the same as the first's),
-// a file, and the end; with a few keys in the field and the menu between.
+// Seed 42: two weapons, three items with a field typed and mended, one item to a file,
+// and the end. Each thing once: a menu by its selected entry, a field's prompt and then
+// what changes in it, every row of each sheet and each item, bonuses and the continue
+// mark in words.
 const Announcements = [
+  "QOB Technologies",
+  "Roll for Eldri Items, selected",
+  "Generate Random Eldri Item(s), selected",
+  "Generate Intelligent Weapon(s), selected",
+  "Number of Weapons to Generate: [ ]",
+  "2",
+  "How would you like to view your list of items ?",
+  "On Screen, selected",
+  "Weapon # 1: Arrows (bundle of 10) minus 1",
+  "Intelligence 13, Ego 2, Personality 15; Lawful good (kindly)",
+  "Communicates by empathy, sending urges and feelings",
+  "Abilities: detect evil in a 10' radius; detect traps in a 10' radius",
+  "press any key to continue",
+  "Weapon # 2: Cutlass plus 3",
+  "Intelligence 15, Ego 6, Personality 21; Lawful good",
+  "Communicates by speech",
+  "Languages: Common",
+  "Abilities: sense water within 100 feet; detect traps in a 10' radius; detect evil in a 10' radius",
+  "Generate Intelligent Weapon(s), selected",
+  "Generate Random Eldri Item(s), selected",
+  "Number of Items to Generate: [ ]",
+  "1",
+  "2",
+  "1",
+  "empty",
+  "3",
+  "How would you like to view your list of items ?",
+  "On Screen, selected",
+  "Item # 1: Ring of wishing, one wish",
+  "press any key to continue",
+  "Item # 2: Scale mail plus 3",
+  "Item # 3: Scroll of one spell, level 1",
+  "Generate Random Eldri Item(s), selected",
+  "Number of Items to Generate: [ ]",
+  "1",
+  "How would you like to view your list of items ?",
+  "On Screen, selected",
+  "Save to File, selected",
+  "FileName : [ ]",
+  "h",
+  "o",
+  "a",
+  "r",
+  "d",
+  "hoard.eld is ready to download",
+  "Generate Random Eldri Item(s), selected",
+  "Roll for Eldri Items, selected",
+  "Quit, selected",
+  "The program has ended.",
 ];
 
 test("the live log, read from the accessibility tree, says each new thing once", async () => {
   const page = await openPage(chromium.browser, { query: "?seed=42" });
   await settled(page);
-  await press(page, "ArrowDown", "ArrowUp", "ArrowDown", "Enter");
-  await waitForText(page, "Number of Items to Generate: [  ]");
-  await press(page, "1", "2", "Backspace", "Backspace", "3", "Enter");
-  await waitForText(page, "On  Screen");
-  await press(page, "Enter");
-  for (const n of [2, 3]) {
-    await waitForText(page, "<CR>");
-    await press(page, "x");
-    await waitForText(page, `Item # ${n}: `);
-  }
-  await waitForText(page, "<CR>");
-  await press(page, "x", "ArrowDown", "Enter");
+  await press(page, "ArrowDown", "ArrowDown", "Enter");
   await waitForText(page, "Number of Weapons to Generate: [  ]");
   await press(page, "2", "Enter");
   await waitForText(page, "On  Screen");
@@ -275,6 +315,17 @@ test("the live log, read from the accessibility tree, says each new thing once",
   await waitForText(page, "<CR>");
   await press(page, "x", "ArrowUp", "Enter");
   await waitForText(page, "Number of Items to Generate: [  ]");
+  await press(page, "1", "2", "Backspace", "Backspace", "3", "Enter");
+  await waitForText(page, "On  Screen");
+  await press(page, "Enter");
+  for (const n of [2, 3]) {
+    await waitForText(page, "<CR>");
+    await press(page, "x");
+    await waitForText(page, `Item # ${n}: `);
+  }
+  await waitForText(page, "<CR>");
+  await press(page, "x", "Enter");
+  await waitForText(page, "Number of Items to Generate: [  ]");
   await press(page, "1", "Enter");
   await waitForText(page, "How would you like to view your list of items ?");
   await press(page, "ArrowDown", "Enter");
@@ -284,7 +335,6 @@ test("the live log, read from the accessibility tree, says each new thing once",
   await press(page, "ArrowUp", "ArrowUp", "Enter");
   await waitForEnd(page);
   const spoken = await textsUnder(page, "log");
-  console.log(JSON.stringify(spoken, null, 2));
   assert.deepEqual(spoken, Announcements);
   await page.close();
 });
