@@ -49,8 +49,20 @@
       item.append(row);
     }
     list.appendChild(item);
-    item.scrollIntoView({ block: "nearest" });
+    keepLatestInView();
     updateControls();
+  }
+
+  // The list scrolls to its newest roll once a frame, however many came in it, and only
+  // the list scrolls: the page stays where the reader has it, the screen in view.
+  let scrollAsked = false;
+  function keepLatestInView() {
+    if (scrollAsked) return;
+    scrollAsked = true;
+    requestAnimationFrame(() => {
+      scrollAsked = false;
+      list.scrollTop = list.scrollHeight;
+    });
   }
 
   function add(entry) {
