@@ -244,10 +244,11 @@ test("the transcript downloads as .txt and .md, and the saved file as text under
   await page.close();
 });
 
-// Seed 42: two weapons, three items with a field typed and mended, one item to a file,
-// and the end. Each thing once: a menu by its selected entry, a field's prompt and then
-// what changes in it, every row of each sheet and each item, bonuses and the continue
-// mark in words.
+// Seed 7: two weapons (the second sheet's voice row the same as the first's, on the same
+// row of the screen), three items with a field typed and mended, one item to a file, and
+// the end. Each thing once: a menu by its selected entry, a field's prompt and then what
+// changes in it, every row of each sheet and each item, bonuses and the continue mark in
+// words.
 const Announcements = [
   "QOB Technologies",
   "Roll for Eldri Items, selected",
@@ -257,16 +258,17 @@ const Announcements = [
   "2",
   "How would you like to view your list of items ?",
   "On Screen, selected",
-  "Weapon # 1: Arrows (bundle of 10) minus 1",
-  "Intelligence 13, Ego 2, Personality 15; Lawful good (kindly)",
-  "Communicates by empathy, sending urges and feelings",
-  "Abilities: detect evil in a 10' radius; detect traps in a 10' radius",
-  "press any key to continue",
-  "Weapon # 2: Cutlass plus 3",
-  "Intelligence 15, Ego 6, Personality 21; Lawful good",
+  "Weapon # 1: Light crossbow minus 1",
+  "Intelligence 15, Ego 3, Personality 18; Chaotic good (merry)",
   "Communicates by speech",
   "Languages: Common",
-  "Abilities: sense water within 100 feet; detect traps in a 10' radius; detect evil in a 10' radius",
+  "Abilities: see invisible objects; sense water within 100 feet; detect poison in food or drink",
+  "press any key to continue",
+  "Weapon # 2: Battle axe plus 1",
+  "Intelligence 14, Ego 4, Personality 18; Lawful good (kindly)",
+  "Communicates by speech",
+  "Languages: Common and Centaur",
+  "Abilities: detect poison in food or drink; sense the way to the surface",
   "Generate Intelligent Weapon(s), selected",
   "Generate Random Eldri Item(s), selected",
   "Number of Items to Generate: [ ]",
@@ -277,10 +279,10 @@ const Announcements = [
   "3",
   "How would you like to view your list of items ?",
   "On Screen, selected",
-  "Item # 1: Ring of wishing, one wish",
+  "Item # 1: Dwarven plate plus 3",
   "press any key to continue",
-  "Item # 2: Scale mail plus 3",
-  "Item # 3: Scroll of one spell, level 1",
+  "Item # 2: Chest of the faithful servant (follows you)",
+  "Item # 3: Shield, medium plus 4",
   "Generate Random Eldri Item(s), selected",
   "Number of Items to Generate: [ ]",
   "1",
@@ -301,7 +303,7 @@ const Announcements = [
 ];
 
 test("the live log, read from the accessibility tree, says each new thing once", async () => {
-  const page = await openPage(chromium.browser, { query: "?seed=42" });
+  const page = await openPage(chromium.browser, { query: "?seed=7" });
   await settled(page);
   await press(page, "ArrowDown", "ArrowDown", "Enter");
   await waitForText(page, "Number of Weapons to Generate: [  ]");
