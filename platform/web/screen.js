@@ -135,7 +135,9 @@
     const block = Blocks[character];
     if (!block) return;
     const across = [0, Math.round(w / 2), w], down = [0, Math.round(h / 2), h];
-    paper.fillStyle = textColour(attribute);
+    // The blocks are the banner's picture, not text: its colours stay the program's own in
+    // high contrast too, so no part of it changes shade against another.
+    paper.fillStyle = Palette[attribute & 15];
     paper.fillRect(x + across[block[0]], y + down[block[1]],
                    across[block[2]] - across[block[0]], down[block[3]] - down[block[1]]);
   }
