@@ -78,11 +78,13 @@
     }
     backdrop = document.createElement("canvas");
     backdrop.id = "backdrop";
+    backdrop.setAttribute("aria-hidden", "true");
     paper = backdrop.getContext("2d", { alpha: false });
     element.replaceChildren(backdrop, ...parts);
     cells = parts;
     cursorElement = document.createElement("div");
     cursorElement.id = "cursor";
+    cursorElement.setAttribute("aria-hidden", "true");
     cursorElement.className = "hidden";
     element.appendChild(cursorElement);
     shownValid = false;

@@ -48,6 +48,8 @@ test("browser zoom from 100 to 300 % makes the screen's cells wider", async () =
   for (let i = 1; i < widths.length; ++i) {
     assert.ok(widths[i] > widths[i - 1], `cells of ${widths.map((w) => w.toFixed(2)).join(", ")} device pixels`);
   }
+  // With a mouse, the page names the keys.
+  assert.ok(await page.$eval("#key-hints", (e) => e.getBoundingClientRect().height > 0), "no key hints");
   // The transcript's text grows with it: it is in CSS pixels of the reader's font size.
   assert.ok(await page.$eval("#rolls", (e) => parseFloat(getComputedStyle(e).fontSize)) >= 16);
   await page.close();
@@ -79,6 +81,8 @@ for (const [width, height] of [[320, 568], [360, 740], [390, 844], [568, 320], [
     });
     assert.ok(seen.pageWidth <= width, `the page is ${seen.pageWidth} px wide`);
     assert.ok(seen.font >= 16, `transcript text of ${seen.font} px`);
+    assert.equal(await page.$eval("#key-hints", (e) => e.getBoundingClientRect().height), 0,
+                 "key hints on a touch screen");
     if (height > width) {
       assert.ok(seen.screen.left >= 0 && seen.screen.width >= width - 2,
                 `upright the screen is ${seen.screen.width} px of ${width}`);
@@ -466,5 +470,54 @@ test("the focus notice, the keys gone after the end, and no blink under reduced 
   await waitForEnd(page);
   assert.equal(await page.$eval("#touch-keys", (e) => e.getBoundingClientRect().height), 0,
                "keys that do nothing after the end");
+  await page.close();
+});
+
+test("the screen is an application for a screen reader, with its instruction", async () => {
+  const page = await openPage(chromium.browser);
+  await settled(page);
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  const screen = nodes.find((n) => n.role?.value === "application");
+  assert.ok(screen, "no application in the accessibility tree");
+  assert.equal(screen.name?.value, "Magic Items, the program's screen");
+  assert.match(screen.description?.value || "", /Keys typed here go to the program/);
+  assert.equal(screen.properties?.find((p) => p.name === "focused")?.value?.value, true,
+               "the screen has not the focus");
+  // Its 2000 cells are not walked one by one: the live log says what they show.
+  assert.deepEqual(screen.childIds.map((id) => nodes.find((n) => n.nodeId === id))
+    .filter((n) => n && !n.ignored && n.role?.value !== "none"), []);
+  await page.close();
+});
+
+test("on a phone on its side with its keyboard open, the field typed into and the Type input stay in view", async () => {
+  const page = await openPage(chromium.browser, { query: "?seed=5", viewport: phone(568, 320) });
+  await settled(page);
+  for (const key of ["down", "enter"]) {
+    await page.tap(`#touch-keys button[data-key="${key}"]`);
+    await settled(page);
+  }
+  await waitForText(page, "Number of Items to Generate: [  ]");
+  await page.tap('#digit-keys button[data-code="49"]');
+  await settled(page);
+  await page.tap('#touch-keys button[data-key="enter"]');
+  await waitForText(page, "How would you like to view your list of items ?");
+  for (const key of ["down", "enter"]) {
+    await settled(page);
+    await page.tap(`#touch-keys button[data-key="${key}"]`);
+  }
+  await waitForText(page, "FileName : [        ]");
+  await settled(page);
+  await page.tap("#type-field");
+  await page.keyboard.type("Gold");
+  await waitForText(page, "FileName : [Gold    ]");
+  await settled(page);
+  // The phone's keyboard takes all but 176 px of the height.
+  await page.setViewport(phone(568, 176));
+  await page.waitForFunction(() => {
+    const inView = (e) => { const r = e.getBoundingClientRect(); return r.top >= 0 && r.bottom <= window.innerHeight; };
+    return inView(document.getElementById("cursor")) && inView(document.getElementById("type-field"));
+  }, { timeout: TextWait });
+  assert.equal(await page.$eval("#type-field", (e) => e.value), "Gold", "the Type input does not show the field");
   await page.close();
 });
