@@ -3,9 +3,9 @@
 // the disk, and over http from the loopback cold and from the service worker; the
 // processor time the page uses while the program waits in the menu and in a number
 // field; the transcript's cost per roll; and what the live log holds for a screen reader
-// after a short session. With
-// --screenshots DIR, the page on a phone upright (390 x 844) and on its side (844 x 390)
-// into DIR.
+// after a short session. With --screenshots DIR, the page on a desktop (1280 x 800) with
+// two items rolled, and on a phone upright (390 x 844) and on its side (844 x 390), into
+// DIR.
 //
 //   node bench/web_page_bench.mjs [--screenshots DIR] [build/web/magicitems.html]
 // Needs the web build and the npm packages of tests/web (npm ci there).
@@ -215,6 +215,27 @@ try {
   await costly.close();
 
   if (shots) {
+    // A desktop with two items rolled, and a phone either way up in a number field.
+    const desk = await browser.newPage();
+    await desk.setViewport({ width: 1280, height: 800 });
+    await desk.goto(pathToFileURL(pagePath).href + "?seed=3141592653");
+    const deskReady = () => desk.waitForFunction(() => window.magicItems.waitingForKey(), { timeout: 60000 });
+    const deskShows = (text) => desk.waitForFunction(
+      (t) => window.magicItems.text().some((r) => r.includes(t)), { timeout: 60000 }, text);
+    for (const key of ["ArrowDown", "Enter", "2", "Enter", "Enter"]) {
+      await deskReady();
+      await desk.keyboard.press(key);
+    }
+    await deskShows("Item # 1: ");
+    await deskShows("<CR>");
+    await deskReady();
+    await desk.keyboard.press("x");
+    await deskShows("Item # 2: ");
+    await deskShows("<CR>");
+    await deskReady();
+    await desk.screenshot({ path: path.join(shots, "web-page.png") });
+    console.log(`screenshot: ${path.join(shots, "web-page.png")}`);
+    await desk.close();
     for (const [width, height, name] of [[390, 844, "web-phone-upright.png"],
                                          [844, 390, "web-phone-on-its-side.png"]]) {
       const phone = await browser.newPage();
@@ -226,6 +247,7 @@ try {
       await phone.tap('#touch-keys button[data-key="enter"]');
       await phone.waitForFunction(() => window.magicItems.screen().shape === 1 &&
                                   window.magicItems.waitingForKey(), { timeout: 60000 });
+      await phone.evaluate(() => window.scrollTo(0, 0));
       await phone.screenshot({ path: path.join(shots, name) });
       console.log(`screenshot: ${path.join(shots, name)}`);
       await phone.close();
