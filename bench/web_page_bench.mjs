@@ -2,9 +2,10 @@
 // one-file page; the time from opening it to the painted title in headless Chromium, from
 // the disk, and over http from the loopback cold and from the service worker; the
 // processor time the page uses while the program waits in the menu and in a number
-// field; and what the live log holds for a screen reader after a short session. With
-// --screenshots DIR, the page on a phone upright (390 x 844) and on its side (844 x 390)
-// into DIR.
+// field; the transcript's cost per roll; and what the live log holds for a screen reader
+// after a short session. With --screenshots DIR, the page on a desktop (1280 x 800) with
+// two items rolled, and on a phone upright (390 x 844) and on its side (844 x 390), into
+// DIR.
 //
 //   node bench/web_page_bench.mjs [--screenshots DIR] [build/web/magicitems.html]
 // Needs the web build and the npm packages of tests/web (npm ci there).
@@ -172,7 +173,69 @@ try {
   for (const text of texts) console.log(`  ${text}`);
   await session.close();
 
+  // The transcript's cost per roll: the time the page spends taking each roll the program
+  // hands over (decoding it, listing it, keeping the list in view), for 99 items and 9
+  // weapons written to a file, so no typing on the screen is counted in between.
+  const costly = await browser.newPage();
+  await costly.setViewport({ width: 1280, height: 800 });
+  await costly.goto(pathToFileURL(pagePath).href + "?seed=2718281828");
+  await costly.evaluate(() => {
+    const transcript = window.MagicItemsPage.transcript;
+    const roll = transcript.roll;
+    window.rollCosts = [];
+    transcript.roll = (...args) => {
+      const start = performance.now();
+      roll(...args);
+      window.rollCosts.push({ kind: args[0], ms: performance.now() - start });
+    };
+  });
+  const ready = () => costly.waitForFunction(() => window.magicItems.waitingForKey(), { timeout: 60000 });
+  const keys = async (...list) => { for (const key of list) { await ready(); await costly.keyboard.press(key); } };
+  const shown = (text) => costly.waitForFunction(
+    (t) => window.magicItems.text().some((r) => r.includes(t)), { timeout: 60000 }, text);
+  // The output menu opens on the choice of the run before.
+  for (const [count, output, name] of [[["9", "9"], ["ArrowDown"], "a"], [["9"], [], "b"]]) {
+    await keys("ArrowDown", "Enter");
+    await shown("to Generate: [  ]");
+    await keys(...count, "Enter");
+    await shown("How would you like to view your list of items ?");
+    await keys(...output, "Enter");
+    await shown("FileName : [        ]");
+    await keys(name, "Enter");
+    await costly.waitForFunction((n) => window.magicItems.downloads().length === n, { timeout: 120000 },
+                                 name === "a" ? 1 : 2);
+  }
+  const costs = await costly.evaluate(() => window.rollCosts);
+  for (const kind of ["item", "weapon"]) {
+    const ms = costs.filter((c) => c.kind === kind).map((c) => c.ms).sort((a, b) => a - b);
+    const mean = ms.reduce((a, b) => a + b, 0) / ms.length;
+    console.log(`transcript, per ${kind} (${ms.length}): mean ${(mean * 1000).toFixed(0)} us, ` +
+                `median ${(ms[ms.length >> 1] * 1000).toFixed(0)} us, max ${(ms.at(-1) * 1000).toFixed(0)} us`);
+  }
+  await costly.close();
+
   if (shots) {
+    // A desktop with two items rolled, and a phone either way up in a number field.
+    const desk = await browser.newPage();
+    await desk.setViewport({ width: 1280, height: 800 });
+    await desk.goto(pathToFileURL(pagePath).href + "?seed=3141592653");
+    const deskReady = () => desk.waitForFunction(() => window.magicItems.waitingForKey(), { timeout: 60000 });
+    const deskShows = (text) => desk.waitForFunction(
+      (t) => window.magicItems.text().some((r) => r.includes(t)), { timeout: 60000 }, text);
+    for (const key of ["ArrowDown", "Enter", "2", "Enter", "Enter"]) {
+      await deskReady();
+      await desk.keyboard.press(key);
+    }
+    await deskShows("Item # 1: ");
+    await deskShows("<CR>");
+    await deskReady();
+    await desk.keyboard.press("x");
+    await deskShows("Item # 2: ");
+    await deskShows("<CR>");
+    await deskReady();
+    await desk.screenshot({ path: path.join(shots, "web-page.png") });
+    console.log(`screenshot: ${path.join(shots, "web-page.png")}`);
+    await desk.close();
     for (const [width, height, name] of [[390, 844, "web-phone-upright.png"],
                                          [844, 390, "web-phone-on-its-side.png"]]) {
       const phone = await browser.newPage();
@@ -184,6 +247,7 @@ try {
       await phone.tap('#touch-keys button[data-key="enter"]');
       await phone.waitForFunction(() => window.magicItems.screen().shape === 1 &&
                                   window.magicItems.waitingForKey(), { timeout: 60000 });
+      await phone.evaluate(() => window.scrollTo(0, 0));
       await phone.screenshot({ path: path.join(shots, name) });
       console.log(`screenshot: ${path.join(shots, name)}`);
       await phone.close();

@@ -41,6 +41,8 @@ set(web_page_sources
   ${CMAKE_CURRENT_LIST_DIR}/printer.js
   ${CMAKE_CURRENT_LIST_DIR}/end.js
   ${CMAKE_CURRENT_LIST_DIR}/install.js
+  ${CMAKE_CURRENT_LIST_DIR}/transcript.js
+  ${CMAKE_CURRENT_LIST_DIR}/pointer.js
   ${CMAKE_CURRENT_LIST_DIR}/page.js)
 
 add_executable(magicitems ${PROJECT_SOURCE_DIR}/app/web_main.cpp)

@@ -4,6 +4,14 @@
   "use strict";
   let ended = null;
 
+  // The same in words, for the live log: a status number means little read out.
+  function saidEnd(status) {
+    if (status === 0) return "The program has ended.";
+    if (status === 255) return "The program was stopped by Ctrl-Break.";
+    if (status === 2) return "The program could not start.";
+    return `The program stopped with an error, status ${status}.`;
+  }
+
   function howItEnded(status) {
     if (status === 0) return "The program has ended (exit status 0).";
     if (status === 255) return "The program was stopped by Ctrl-Break (exit status 255).";
@@ -20,11 +28,13 @@
       document.getElementById("end-status").textContent = howItEnded(status);
       document.getElementById("end-message").textContent = message;
       document.getElementById("end").hidden = false;
-      page.spoken.say([howItEnded(status), message].filter((line) => line !== ""));
+      document.body.classList.add("ended");
+      page.spoken.say([saidEnd(status), message].filter((line) => line !== ""));
       document.getElementById("start-again").focus();
     },
     reset() {
       ended = null;
+      document.body.classList.remove("ended");
       document.getElementById("end").hidden = true;
     },
     state() { return ended; },

@@ -72,13 +72,14 @@
       if (found === null) return;
       const bytes = module.FS.readFile(`${TableFolder}/${found}`);
       const link = document.createElement("a");
-      link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+      link.href = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
       link.download = name;
       link.textContent = `Download ${name} (${bytes.length} bytes)`;
       const item = document.createElement("li");
       item.appendChild(link);
       document.getElementById("downloads").appendChild(item);
       downloads.push({ name, bytes: Array.from(bytes) });
+      page.spoken.say([`${name} is ready to download`]);
     },
     downloads() { return downloads.slice(); },
     names() { return page.module.FS.readdir(TableFolder).filter((n) => n !== "." && n !== ".."); },

@@ -123,6 +123,10 @@
       page.typeField.open(open);
     },
     take,
+    // A key by the browser's name of it, as a tap on the screen gives it.
+    takeNamed(name) {
+      if (namedKeys.has(name)) take(namedKeys.get(name));
+    },
     pressBreak,
   };
 })(window.MagicItemsPage = window.MagicItemsPage || {});

@@ -36,5 +36,13 @@ void TeachPageKeys();
 void WebShowRunError(const char* message);
 // The folder the tables are in, and the program's current directory.
 void EnterTableFolder();
+// The transcript beside the screen. The session has started from `seed`.
+void WebTranscriptStart(std::uint32_t seed);
+// The count roll of a level gave `count` items.
+void WebTranscriptCount(int level, int count);
+// An item or a weapon ("item", "weapon") of its run's `number`, going `to` the screen, the
+// printer or the named file: its lines in code page 437, each ended by a line feed.
+void WebTranscriptRoll(const char* kind, int number, const char* to, const std::uint8_t* lines,
+                       int size);
 // Hands the page the glyphs of code page 437, for the screen, the keys and the printer.
 void TeachPageGlyphs();

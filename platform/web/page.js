@@ -29,6 +29,7 @@
     page.screen.reset();
     page.keys.reset();
     page.spoken.reset();
+    document.getElementById("focus-note").hidden = true;
     // The object handed in is the module itself, from the start.
     const module = {
       wasmBinary: await wasmBinary,
@@ -42,7 +43,31 @@
     document.getElementById("screen").focus();
   };
 
-  page.screen.build(document.getElementById("screen"));
+  const screen = document.getElementById("screen");
+  page.screen.build(screen);
+  page.pointer.install(screen);
+  page.transcript.install();
+  // High contrast is the reader's choice, kept for the next visit.
+  const highContrast = document.getElementById("high-contrast");
+  const HighContrastKey = "magicitems-high-contrast";
+  const remembered = () => { try { return localStorage.getItem(HighContrastKey) === "1"; } catch { return false; } };
+  highContrast.checked = remembered();
+  page.screen.setHighContrast(highContrast.checked);
+  highContrast.addEventListener("change", () => {
+    page.screen.setHighContrast(highContrast.checked);
+    try { localStorage.setItem(HighContrastKey, highContrast.checked ? "1" : "0"); } catch { /* kept for this visit only */ }
+  });
+  // Keys reach the program only while the screen has the focus: when it loses it to
+  // something that is not the keys' own, the page says so.
+  const keyParts = () => [screen, document.getElementById("touch-keys")];
+  screen.addEventListener("focus", () => { document.getElementById("focus-note").hidden = true; });
+  screen.addEventListener("blur", (event) => {
+    if (page.end.state() !== null) return;
+    const to = event.relatedTarget;
+    if (to && keyParts().some((part) => part.contains(to))) return;
+    document.getElementById("focus-note").hidden = false;
+  });
+  screen.addEventListener("click", () => screen.focus({ preventScroll: true }));
   page.keys.install();
   page.typeField.install();
   page.spoken.install();
@@ -66,6 +91,9 @@
     spoken: () => page.spoken.lines(),
     printedBytes: () => page.printer.bytes(),
     beeps: () => page.sound.beeps || 0,
+    transcript: () => page.transcript.text(),
+    rolls: () => page.transcript.entries(),
+    seed: () => page.transcript.seed(),
   };
   page.start();
 })(window.MagicItemsPage = window.MagicItemsPage || {});

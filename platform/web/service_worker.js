@@ -22,7 +22,12 @@ self.addEventListener("activate", (event) => {
 // a new worker. The seed in the address is the page's business, not the file's.
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
+  // The folder's own address is the page.
+  const url = new URL(event.request.url);
+  const folder = new URL(self.registration.scope);
+  const wanted = url.origin === folder.origin && url.pathname === folder.pathname
+    ? new URL("magicitems.html", folder).href : event.request;
   event.respondWith(caches.open(Cache)
-    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    .then((cache) => cache.match(wanted, { ignoreSearch: true }))
     .then((kept) => kept || fetch(event.request)));
 });

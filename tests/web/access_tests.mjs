@@ -3,28 +3,12 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 
-import { TextWait, launch, openPage, settled, waitForText, waitForEnd } from "./browser.mjs";
+import { TextWait, launch, openPage, settled, waitForText, waitForEnd, textsUnder }
+  from "./browser.mjs";
 
 let chromium;
 before(async () => { chromium = await launch(); });
 after(async () => { await chromium?.close(); });
-
-// The names of everything inside the first node of the role, in the tree's order.
-async function textsUnder(page, role) {
-  const cdp = await page.createCDPSession();
-  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
-  await cdp.detach();
-  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
-  const top = nodes.find((n) => n.role?.value === role);
-  assert.ok(top, `no ${role} in the accessibility tree`);
-  const texts = [];
-  const walk = (node) => {
-    if (node.role?.value === "StaticText" && node.name?.value) texts.push(node.name.value);
-    for (const id of node.childIds || []) if (byId.has(id)) walk(byId.get(id));
-  };
-  walk(top);
-  return texts;
-}
 
 async function press(page, ...keys) {
   for (const key of keys) {
@@ -34,6 +18,8 @@ async function press(page, ...keys) {
 }
 
 const words = (text) => text.replace(/\s+/g, " ").trim();
+// A bonus as a reader should say it.
+const saidAs = (text) => text.replace(/(^|[\s(])\+(\d)/g, "$1plus $2").replace(/(^|[\s(])-(\d)/g, "$1minus $2");
 
 test("the live log says the highlighted entry, three items, and the end", async () => {
   const page = await openPage(chromium.browser, { query: "?seed=3141592653" });
@@ -55,7 +41,8 @@ test("the live log says the highlighted entry, three items, and the end", async 
   await waitForText(page, "Number of Items to Generate: [  ]");
   await press(page, "3");
   await settled(page);
-  assert.ok((await textsUnder(page, "log")).at(-1).includes("[3 ]"), "the typed digit is not said");
+  // The prompt was said when the field opened; now only what changed in it.
+  assert.equal((await textsUnder(page, "log")).at(-1), "3", "the typed digit is not said alone");
   await press(page, "Enter");
   await waitForText(page, "On  Screen");
   await press(page, "Enter");
@@ -74,7 +61,7 @@ test("the live log says the highlighted entry, three items, and the end", async 
   assert.equal(items.length, 3, "three items on the screen");
   spoken = await textsUnder(page, "log");
   for (const item of items) {
-    assert.ok(spoken.some((line) => line.includes(item)), `"${item}" is not in the log`);
+    assert.ok(spoken.some((line) => line.includes(saidAs(item))), `"${item}" is not in the log`);
   }
 
   await page.keyboard.down("Control");
@@ -82,7 +69,7 @@ test("the live log says the highlighted entry, three items, and the end", async 
   await page.keyboard.up("Control");
   await waitForEnd(page);
   spoken = await textsUnder(page, "log");
-  assert.match(spoken.at(-1), /stopped by Ctrl-Break \(exit status 255\)/);
+  assert.equal(spoken.at(-1), "The program was stopped by Ctrl-Break.");
   const pictures = spoken.filter((line) => /[\u2500-\u259F]/.test(line));
   assert.deepEqual(pictures, [], "blocks or frame lines read out as words");
   await page.close();

@@ -5,6 +5,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import assert from "node:assert/strict";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const pagePath = process.env.MI_PAGE;
@@ -73,3 +74,21 @@ export async function waitForEnd(page) {
   await page.waitForFunction(() => window.magicItems.ended() !== null, { timeout: EndWait });
   return page.evaluate(() => window.magicItems.ended());
 }
+
+// The names of everything inside the first node of the role, in the tree's order.
+export async function textsUnder(page, role) {
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  await cdp.detach();
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const top = nodes.find((n) => n.role?.value === role);
+  assert.ok(top, `no ${role} in the accessibility tree`);
+  const texts = [];
+  const walk = (node) => {
+    if (node.role?.value === "StaticText" && node.name?.value) texts.push(node.name.value);
+    for (const id of node.childIds || []) if (byId.has(id)) walk(byId.get(id));
+  };
+  walk(top);
+  return texts;
+}
+

@@ -79,7 +79,8 @@ test("on a phone a file name is typed with the phone's keyboard", async () => {
   await cdp.send("Input.insertText", { text: "ab" });
   await waitForText(page, "FileName : [Lo7ab   ]");
   await settled(page);
-  assert.equal(await page.$eval("#type-field", (e) => e.value), " ", "the input keeps what was typed");
+  assert.equal(await page.$eval("#type-field", (e) => e.value), "Lo7ab",
+               "the input does not show what the field holds");
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => window.magicItems.downloads().length === 1, { timeout: TextWait });
   assert.equal((await page.evaluate(() => window.magicItems.downloads()))[0].name, "Lo7ab.eld");
@@ -179,7 +180,8 @@ test("the browser keeps its own keys; the screen takes the program's while it ha
     await tabbing.keyboard.press("Tab");
     reached.push(await tabbing.evaluate(() => document.activeElement.id));
   }
-  assert.deepEqual(reached, ["own-tables", "print"]);
+  // The transcript's buttons wait for a roll; its seed link is there from the start.
+  assert.deepEqual(reached, ["own-tables", "seed-link"]);
   const shown = await tabbing.evaluate(() => window.magicItems.presented());
   await tabbing.keyboard.press("ArrowDown");
   await settled(tabbing);
@@ -302,7 +304,7 @@ test("a phone held upright shows the screen as wide as the phone, the keys below
   const cases = [
     { width: 390, height: 844, folded: true },
     { width: 320, height: 640, folded: true },
-    { width: 844, height: 390, folded: false },
+    { width: 844, height: 390, folded: false, beside: true },
   ];
   for (const c of cases) {
     const page = await openPage(chromium.browser, { viewport: phone(c.width, c.height) });
@@ -319,7 +321,8 @@ test("a phone held upright shows the screen as wide as the phone, the keys below
     const seen = await layout();
     assert.ok(seen.pageWidth <= c.width, `${c.width} x ${c.height}: the page is ${seen.pageWidth} px wide`);
     assert.ok(seen.screen.right <= c.width && seen.screen.left >= 0, `${c.width} x ${c.height}: the screen is off the page, ${seen.screen.left} to ${seen.screen.right}`);
-    assert.ok(seen.keys.top >= seen.screen.bottom, `${c.width} x ${c.height}: keys over the screen`);
+    if (c.beside) assert.ok(seen.keys.left >= seen.screen.right, `${c.width} x ${c.height}: keys not beside the screen`);
+    else assert.ok(seen.keys.top >= seen.screen.bottom, `${c.width} x ${c.height}: keys over the screen`);
     if (c.folded) {
       assert.ok(seen.screen.width >= c.width - 2, `${c.width} x ${c.height}: the screen is ${seen.screen.width} px wide`);
       assert.equal(seen.paper.height, 0, "the printer pane is not folded");

@@ -52,6 +52,26 @@ test("served over http it can be installed, and starts again with the server gon
   }
 });
 
+test("offline, the folder's own address opens the page from the service worker", async () => {
+  const server = await serve(folder);
+  const page = await chromium.browser.newPage();
+  try {
+    await page.goto(server.url);
+    await waitForText(page, "QOB Technologies");
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: TextWait });
+    const address = new URL("./", server.url).href;
+    await server.stop();
+    const before = server.requests.length;
+    await page.goto(address);
+    await waitForText(page, "QOB Technologies");
+    assert.equal(new URL(page.url()).pathname, "/");
+    assert.equal(server.requests.length, before, "a request reached the stopped server");
+  } finally {
+    await page.close();
+    await server.stop();
+  }
+});
+
 test("the one-file page opens from the disk and loads nothing else", async () => {
   const standalone = path.join(folder, "magicitems-standalone.html");
   const page = await chromium.browser.newPage();

@@ -143,10 +143,54 @@ async function runPage(scenario) {
       result.files[step.file] = await downloadLatest(page, downloads);
     }
   }
+  result.rolls = await page.evaluate(() => window.magicItems.rolls());
   await page.close();
   fs.rmSync(downloads, { recursive: true, force: true });
   assert.deepEqual(problems, [], "errors in the page");
   return result;
+}
+
+const words = (text) => text.replace(/\s+/g, " ").trim();
+const rowsOf = (snapshot) => Array.from({ length: 25 }, (_, r) =>
+  String.fromCharCode(...snapshot.bytes.slice(r * 160, r * 160 + 160).filter((_, i) => i % 2 === 0)));
+// A file's or the printer's lines, as the terminal wrote them, without their line ends.
+const linesOf = (bytes) => Buffer.from(bytes).toString("latin1").split(/\r?\n|\f/)
+  .map(words).filter((line) => line !== "");
+
+// The rolls the terminal showed or wrote, in the order made, as the transcript should
+// list them: an item's row, a count roll's result with its level, a weapon sheet's rows
+// with each value carried on below its start joined to it again, and the lines of the
+// files and the printer.
+function rollsOnTerminal(scenario, terminal) {
+  const rolls = [];
+  for (const step of scenario.steps) {
+    const shot = step.snapshot && terminal.snapshots[step.snapshot];
+    if (!shot) continue;
+    const rows = rowsOf(shot);
+    if (/^item \d+$/.test(step.snapshot)) {
+      rolls.push({ to: "screen", lines: [words(rows.find((r) => /Item # \d+:/.test(r)))] });
+    } else if (/^level roll/.test(step.snapshot)) {
+      const level = /for Level (\d+) PC/.exec(rows.join("\n"))[1];
+      const result = words(rows.find((r) => r.includes("Eldri Items !")));
+      rolls.push({ to: "screen", lines: [`Level ${level} PC: ${result}`] });
+    } else if (step.snapshot === "weapon sheet") {
+      const lines = [];
+      for (const row of rows.slice(14, 23)) {
+        if (words(row) === "" || words(row) === "<CR>") continue;
+        if (row[2] !== " ") lines.push(words(row.replace("<CR>", "")));
+        else lines[lines.length - 1] += ` ${words(row.replace("<CR>", ""))}`;
+      }
+      rolls.push({ to: "screen", lines });
+    }
+  }
+  for (const [name, bytes] of Object.entries(terminal.files)) {
+    linesOf(bytes).forEach((line, i) => rolls.push({ to: name, lines: [`Item # ${i + 1}: ${line}`] }));
+  }
+  if (terminal.printed) {
+    linesOf(terminal.printed).forEach((line, i) =>
+      rolls.push({ to: "printer", lines: [`Item # ${i + 1}: ${line}`] }));
+  }
+  return rolls;
 }
 
 // The rows that differ, as text, to make a failure readable.
@@ -180,6 +224,8 @@ for (const scenario of scenarios) {
       sameScreen(name, terminal.snapshots[name], page.snapshots[name]);
     }
     assert.deepEqual(page.bells, terminal.bells, "bells");
+    assert.deepEqual(page.rolls.map((r) => ({ to: r.to, lines: r.lines.map(words) })),
+                     rollsOnTerminal(scenario, terminal), "the transcript differs from the terminal");
     for (const count of Object.values(terminal.bells)) assert.ok(count > 0, "no bell rang");
     if (terminal.printed) {
       assert.ok(terminal.printed.length > 0, "nothing printed on the terminal side");
