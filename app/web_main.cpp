@@ -17,7 +17,7 @@ namespace {
 
 // Where the roll just made goes: the destination its run has open, else the one chosen.
 std::string Destination() {
-    switch (OutputInUse == OutputNone ? OutputChoice : OutputInUse) {
+    switch (OutputInUse.to == OutputNone ? OutputChoice : OutputInUse.to) {
         case OutputToFile: return std::string(TextView(OutputFileName));
         case OutputToPrinter: return "printer";
         default: return "screen";
@@ -30,7 +30,7 @@ void HandOver(const char* kind, const std::string& lines) {
                       static_cast<int>(lines.size()));
 }
 
-void NoteSessionStart() { WebTranscriptStart(StartSeed); }
+void NoteSessionStart() { WebTranscriptStart(SessionSeed.start); }
 
 void NoteItem() {
     std::string line(TextView(ItemText));
@@ -39,8 +39,8 @@ void NoteItem() {
 
 void NoteWeapon() {
     std::string lines;
-    for (int i = 0; i < SheetLineCount; ++i) {
-        lines += TextView(SheetLineText(SheetLines[i]));
+    for (int i = 0; i < WeaponSheet.lineCount; ++i) {
+        lines += TextView(SheetLineText(WeaponSheet.lines[i]));
         lines += '\n';
     }
     HandOver("weapon", lines);
@@ -50,10 +50,10 @@ void NoteWeapon() {
 
 int main() {
     StartWebPlatform();
-    WatchSessionStart = NoteSessionStart;
-    WatchItemCount = WebTranscriptCount;
-    WatchItem = NoteItem;
-    WatchWeapon = NoteWeapon;
+    RollWatch.sessionStart = NoteSessionStart;
+    RollWatch.itemCount = WebTranscriptCount;
+    RollWatch.item = NoteItem;
+    RollWatch.weapon = NoteWeapon;
     char seedText[64];
     int length = WebSeedText(seedText, sizeof seedText);
     if (length > 0) {

@@ -1,5 +1,6 @@
-// Whoever wants to hear of each roll as it is made: the session log. Nobody by default;
-// hearing of a roll changes nothing on the screen, in a file or in the dice.
+// Whoever wants to hear of each roll as it is made: the session log, the page's
+// transcript. Nobody by default; hearing of a roll changes nothing on the screen, in a
+// file or in the dice.
 #pragma once
 
 struct RollWatchers {
