@@ -249,7 +249,8 @@ TEST(TableToolCommandLine, CheckWithoutAFolderChecksWhatTheProgramWouldRead) {
     ASSERT_EQ(CopyTableFiles(MI_BUILT_TABLES_DIR, root + "/partial"), 36);
     ASSERT_TRUE(std::filesystem::remove(root + "/partial/Table30.dat"));
     environment.Set("MAGICITEMS_TABLES", root + "/partial");
-    RunResult missing = RunProgram(MI_TABLES_TOOL, {"check"}, "", root + "/empty");
+    // By a copy with no tables beside it, which would stand in for the missing one.
+    RunResult missing = RunProgram(MI_LONE_TABLE_TOOL, {"check"}, "", root + "/empty");
     RemoveFolder(root);
 
     EXPECT_EQ(good.status, 0) << good.out << good.err;

@@ -306,7 +306,7 @@ TEST(Program, LevelPickerAndItemCountRoll) {
 TEST(Program, GenerationRunToAFile) {
     std::string folder = FolderWithTables(MAGICITEMS_TABLES_DIR, "mi-e2e").string();
     TerminalSession s;
-    ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
+    ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}}));
     ASSERT_TRUE(WaitForMenu(s, Wait));
     s.Send(TypedDown);
     s.Send(TypedEnter);
@@ -360,7 +360,8 @@ TEST(Program, MissingTableStopsWithTheRunTimeError) {
         std::filesystem::remove(entry.path());
     }
     TerminalSession s;
-    ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
+    // A copy with no tables beside it, which would stand in for the missing ones.
+    ASSERT_TRUE(s.Start({MI_LONE_MAGICITEMS}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}}));
     ASSERT_TRUE(WaitForMenu(s, Wait));
     ASSERT_TRUE(StartItemRun(s, "1", 1, TypingWait(33, 40))) << s.ScreenDump();
     ExitStatus exit = s.WaitExit(Wait);
