@@ -84,8 +84,9 @@ const std::string Usage = std::string(Synopsis) +
     "the search that has one: a line per table, number, kind and name between tabs.\n"
     "\n"
     "The search is that of magicitems: the folders in MAGICITEMS_TABLES, the current\n"
-    "folder, $XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry + /magicitems, then\n"
-    "the installation's own folder. -- ends the options of a command.\n"
+    "folder, $XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry + /magicitems, the\n"
+    "tables beside the program (tables/, ../share/magicitems), then the installation's\n"
+    "own folder. -- ends the options of a command.\n"
     "\n"
     "Exit status: 0 on success (check: no errors, warnings allowed), 1 on failure or\n"
     "errors found, 2 on a usage error.\n";
