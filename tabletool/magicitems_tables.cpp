@@ -85,8 +85,8 @@ const std::string Usage = std::string(Synopsis) +
     "\n"
     "The search is that of magicitems: the folders in MAGICITEMS_TABLES, the current\n"
     "folder, $XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry + /magicitems, the\n"
-    "tables beside the program (tables/, ../share/magicitems), then the installation's\n"
-    "own folder. -- ends the options of a command.\n"
+    "tables beside the program (tables/, ../share/magicitems), then the installed\n"
+    "folder. -- ends the options of a command.\n"
     "\n"
     "Exit status: 0 on success (check: no errors, warnings allowed), 1 on failure or\n"
     "errors found, 2 on a usage error.\n";
