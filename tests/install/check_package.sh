@@ -138,6 +138,18 @@ cmp -s "$deb" "$again" || fail "a second build gives another .deb:
 $(cmp "$deb" "$again" || true)
 $(diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again") || true)"
 rm -rf "$work/build-again"
+# A build configured for another prefix: cpack refuses to make a .deb of it, before it
+# builds or installs anything, and says how to make one.
+step "$cmake" -S "$source" -B "$work/build-local" -G "$generator" -DCMAKE_INSTALL_PREFIX=/usr/local \
+    -DMAGICITEMS_TESTS=OFF -DMAGICITEMS_BENCH=OFF
+# (cmake wraps the message's lines where it likes.)
+if refused=$("$cpack" --config "$work/build-local/CPackConfig.cmake" -B "$work/build-local" -G DEB 2>&1 |
+        tr -s ' \n' '  '; exit "${PIPESTATUS[0]}"); then
+    fail "cpack made a .deb of a build for /usr/local"
+elif ! grep -q 'look for their tables in' <<<"$refused" || ! grep -q -- '--preset package' <<<"$refused"; then
+    fail "cpack refused a build for /usr/local without saying why: $refused"
+fi
+rm -rf "$work/build-local"
 echo "package builds: ${first_build} s, and ${second_build} s for the second"
 
 echo "package sizes: $(stat -c %s "$deb") bytes $(basename "$deb"), $(stat -c %s "$tgz") bytes $(basename "$tgz")"
