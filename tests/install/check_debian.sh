@@ -13,7 +13,10 @@ mkdir -p "$work"
 log=$work/steps.log
 step() { "$@" >"$log" 2>&1 || { echo "FAIL: $*"; tail -n 60 "$log"; exit 1; }; }
 
-tree=$(bash "$source/tools/debian-source.sh" "$work")
+# With the settings for the Homepage and Vcs fields, as whoever hands the package out gives them.
+homepage=https://example.org/magicitems
+tree=$(MAGICITEMS_HOMEPAGE=$homepage MAGICITEMS_VCS_GIT=$homepage.git MAGICITEMS_VCS_BROWSER=$homepage/tree \
+    bash "$source/tools/debian-source.sh" "$work")
 profiles=()
 if [ "${MI_DEBIAN_CHECK:-0}" != 1 ]; then
     export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"
@@ -32,6 +35,12 @@ for file in "magicitems_$version.dsc" "magicitems_${version}_$arch.changes" "mag
     lint=$(lintian --fail-on error,warning "$work/$file" 2>&1) || fail "lintian finds fault with $file:
 $lint"
 done
+
+dsc=$work/magicitems_$version.dsc
+for field in "Homepage: $homepage" "Vcs-Git: $homepage.git" "Vcs-Browser: $homepage/tree"; do
+    grep -qx "$field" "$dsc" || fail "the .dsc has no '$field'"
+done
+grep -q "^$homepage/releases " "$tree/debian/watch" || fail "the watch file does not look at $homepage/releases"
 
 # The package's own autopkgtest, against what the .deb holds.
 root=$work/root
