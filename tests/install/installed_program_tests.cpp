@@ -32,7 +32,7 @@ std::vector<std::pair<std::string, std::string>> NoTableFolders(const fs::path& 
             {"XDG_DATA_HOME", ""},
             {"XDG_DATA_DIRS", (root / "no-system-data").string()},
             {"MAGICITEMS_TABLES", ""},
-            {"MAGICITEMS_PRINTER", "/nonexistent/printer"}};
+            {"MAGICITEMS_PRINTER", "/dev/null/printer"}};
 }
 
 // Starts the program with no table folder of the game master's and waits for its main menu.

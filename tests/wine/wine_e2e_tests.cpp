@@ -33,15 +33,14 @@ std::vector<std::pair<std::string, std::string>> Environment() {
             {"XDG_DATA_HOME", "/nonexistent/magicitems-tests"},
             {"XDG_DATA_DIRS", "/nonexistent/magicitems-tests"},
             {"LOCALAPPDATA", "Z:\\nonexistent\\magicitems-tests"},
-            {"MAGICITEMS_PRINTER", "/nonexistent/printer"},
+            {"MAGICITEMS_PRINTER", "/dev/null/printer"},
             {"WINEPREFIX", MI_WINE_PREFIX},
             {"WINEDEBUG", "-all"},
             {"LANG", "C.UTF-8"}};
 }
 
-// The two programs side by side, each in a folder of its own; the Windows one is a copy
-// with no tables beside it, so that it reads only what its folder holds, as the terminal
-// program does.
+// The two programs side by side, each in a folder of its own; each is a copy with no
+// tables beside it, so that it reads only what its folder holds.
 struct Pair {
     explicit Pair(bool withTables) {
         for (fs::path* folder : {&unixFolder, &windowsFolder}) {
@@ -64,7 +63,7 @@ struct Pair {
             unixEnvironment.emplace_back("MAGICITEMS_PRINTER", (unixFolder / printer).string());
             windowsEnvironment.emplace_back("MAGICITEMS_PRINTER", (windowsFolder / printer).string());
         }
-        return unix.Start({MAGICITEMS_BINARY, "--seed", Seed}, unixFolder.string(), unixEnvironment) &&
+        return unix.Start({MI_LONE_MAGICITEMS, "--seed", Seed}, unixFolder.string(), unixEnvironment) &&
                windows.Start({MI_WINE, (programFolder / "magicitems.exe").string(), "--seed", Seed},
                              windowsFolder.string(), windowsEnvironment);
     }
@@ -330,7 +329,7 @@ TEST(WindowsConsole, BatchOutputHasTheSameBytes) {
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"--seed", Seed, "items", "1000"},
           std::vector<std::string>{"--seed", Seed, "--format", "json", "items", "1000"}}) {
-        std::vector<std::string> unixCommand{MAGICITEMS_BINARY}, windowsCommand{MI_WINE, program.path};
+        std::vector<std::string> unixCommand{MI_LONE_MAGICITEMS}, windowsCommand{MI_WINE, program.path};
         unixCommand.insert(unixCommand.end(), command.begin(), command.end());
         windowsCommand.insert(windowsCommand.end(), command.begin(), command.end());
         RunResult unixRun = RunCommand(unixCommand, folder.string(), "", Environment());
@@ -360,7 +359,7 @@ TEST(WindowsConsole, ReadsATableKeptAsTextAsTheTerminalProgramDoes) {
     }
     LoneCopy program(MI_WINDOWS_PROGRAM);
     std::vector<std::string> command{"--seed", Seed, "items", "200"};
-    std::vector<std::string> unixCommand{MAGICITEMS_BINARY}, windowsCommand{MI_WINE, program.path};
+    std::vector<std::string> unixCommand{MI_LONE_MAGICITEMS}, windowsCommand{MI_WINE, program.path};
     unixCommand.insert(unixCommand.end(), command.begin(), command.end());
     windowsCommand.insert(windowsCommand.end(), command.begin(), command.end());
     RunResult unixRun = RunCommand(unixCommand, folder.string(), "", Environment());
