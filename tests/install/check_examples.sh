@@ -63,4 +63,40 @@ run_example "README, a changed table kept as text" "$(readme_block 'So a changed
 run_example "magicitems-tables(1), the rings of table 7" \
     "$(manual_block magicitems-tables.1 'Change the rings of table 7'; manual_block magicitems-tables.1 'The same, stored as a table file')"
 run_example "magicitems(1), a changed table of rings" "$(manual_block magicitems.1 'Use a changed table of rings')"
+
+# Every example line of the README that is a command of either program, a block of them
+# in turn in a campaign folder of its own (holding an empty mytables, which some name; a
+# block that names the current folder is run in a folder of tables); the full-screen
+# starts are left to the sessions above.
+examples=0
+run_block() {
+    local block=$1 home
+    [ -n "$block" ] || return 0
+    home=$(mktemp -d "$work/campaign.XXXXXX")
+    mkdir "$home/mytables"
+    [[ $block =~ (^|$'\n')magicitems[^$'\n']*\ \.($|$'\n') ]] && cp "$build"/tables/* "$home/"
+    if ! out=$(cd "$home" && env -i PATH="$work/bin:/usr/bin:/bin" HOME="$home" LC_ALL=C.UTF-8 TERM=dumb \
+            XDG_DATA_HOME="$home/none" XDG_DATA_DIRS="$home/none" bash -euo pipefail -c "$block" 2>&1); then
+        echo "FAIL: the README's"
+        sed 's/^/    /' <<<"$block"
+        echo "gives:"
+        sed 's/^/    /' <<<"$out"
+        failed=1
+    fi
+}
+block=""
+while IFS= read -r line; do
+    if [ "$line" = "--" ]; then
+        run_block "$block"
+        block=""
+        continue
+    fi
+    [[ $line =~ ^magicitems(\ --tables\ [^ ]+)?$ ]] && continue
+    block+="$line"$'\n'
+    examples=$((examples + 1))
+done < <(awk '/^    / { line = substr($0, 5); sub(/ +#.*/, "", line)
+                        if (line ~ /^magicitems(-tables)? /) { print line; inside = 1 }; next }
+              inside { print "--"; inside = 0 } END { print "--" }' "$source/README.md")
+[ "$examples" -ge 15 ] || { echo "FAIL: only $examples example lines found in the README"; failed=1; }
+echo "ran: $examples example lines of the README"
 exit "$failed"
