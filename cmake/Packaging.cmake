@@ -92,13 +92,30 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGE_FILE_NAME magicitems-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_GENERATOR DEB TGZ)
-set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_STRIP_FILES ON)
 
+# The source tarball (`cpack --config CPackSourceConfig.cmake`), the upstream tarball a
+# Debian source package is made from: the sources as committed, without builds, the
+# packages npm installs, or the Debian packaging, which a source package keeps apart.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME magicitems-${PROJECT_VERSION})
+# (The patterns are regular expressions; a dot in the folder's name matches itself too.)
+set(CPACK_SOURCE_IGNORE_FILES
+  "^${PROJECT_SOURCE_DIR}/\\\\.git" "^${PROJECT_SOURCE_DIR}/build/" "^${PROJECT_SOURCE_DIR}/debian/"
+  "/node_modules/" "~$" "\\\\.swp$")
+
+# The package-time check of the prefix and the time stamps of the packages' files.
+file(STRINGS ${mi_changelog_in} mi_changelog_date REGEX "^ -- ")
+string(REGEX REPLACE "^ -- .*  " "" mi_changelog_date "${mi_changelog_date}")
+execute_process(COMMAND date -d "${mi_changelog_date}" +%s
+  OUTPUT_VARIABLE MI_CHANGELOG_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+
 # The Debian package.
-# It puts everything under /usr, whatever prefix the build was configured with; the
-# tables are found there through the XDG default /usr/share in any case. Configure with
-# -DCMAKE_INSTALL_PREFIX=/usr to have the programs' own compiled-in folder match.
+# It puts everything under /usr, whatever prefix the build was configured with, so cpack
+# refuses to make it from a build for another prefix (the package preset is for /usr).
 # Section misc: a game master's aid plays no game itself, so not games (whose programs
 # belong in /usr/games, off root's PATH, with their data in /usr/share/games, outside
 # the XDG search for the tables), and it is no system utility either.

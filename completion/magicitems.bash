@@ -4,12 +4,15 @@
 
 # The kinds are whatever the catalogue on the table search path says, so the table tool
 # is asked, with the first --tables folder of the line, as the program would read it.
-# Nothing is offered when the tool is missing or fails.
+# Only the kinds --kind takes: those of a table the item roll gives items from, which its
+# list shows with a chance (the intelligent weapon tables have "-"). Nothing is offered
+# when the tool is missing or fails.
 _magicitems_kinds()
 {
     local folder=$1
     [[ $folder == \~* ]] && folder=$HOME${folder:1}
-    magicitems-tables kinds ${folder:+"$folder"} 2>/dev/null
+    magicitems-tables list ${folder:+"$folder"} 2>/dev/null |
+        awk '$1 ~ /^[0-9]+$/ && $5 != "-" && $3 !~ /^\(/ && !seen[$3]++ { print $3 }'
 }
 
 _magicitems()

@@ -1,5 +1,7 @@
 #include "core/seed.h"
 
+#include <string_view>
+
 #include "platform/platform.h"
 #include "core/random_source.h"
 
@@ -9,11 +11,17 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// "is" or "has" as the field's name takes it: "the hour is", "the hundredths are".
+const char* Agreeing(const char* name, const char* singular, const char* plural) {
+    std::string_view field(name);
+    return !field.empty() && field.back() == 's' ? plural : singular;
+}
+
 // One or two digits up to `limit` (exactly two where `twoDigits`), moving `text` past them.
 bool ReadTimeField(const char*& text, int limit, const char* name, int* value, std::string* why,
                    bool twoDigits = false) {
     if (!IsDigit(text[0])) {
-        *why = std::string("the ") + name + " is missing";
+        *why = std::string("the ") + name + " " + Agreeing(name, "is", "are") + " missing";
         return false;
     }
     int number = text[0] - '0';
@@ -23,11 +31,11 @@ bool ReadTimeField(const char*& text, int limit, const char* name, int* value, s
         ++text;
     } else if (twoDigits) {
         // .7 is seven tenths to a reader, but seven hundredths to the clock.
-        *why = std::string("the ") + name + " has one digit, not two";
+        *why = std::string("the ") + name + " " + Agreeing(name, "has", "have") + " one digit, not two";
         return false;
     }
     if (IsDigit(text[0])) {
-        *why = std::string("the ") + name + " has more than two digits";
+        *why = std::string("the ") + name + " " + Agreeing(name, "has", "have") + " more than two digits";
         return false;
     }
     if (number > limit) {

@@ -19,6 +19,7 @@
 #include "tablefile/readable_table.h"
 #include "tablefile/shown_text.h"
 #include "platform/shared/write_all.h"
+#include "platform/shared/table_folder_names.h"
 #include "platform/shared/table_search.h"
 #include "platform/shared/kept_file.h"
 #include "items/table_catalogue.h"
@@ -26,6 +27,7 @@
 #include "platform/shared/tool_text.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_export.h"
+#include "tabletool/table_files.h"
 #include "tabletool/table_list.h"
 #include "tabletool/table_odds.h"
 
@@ -54,7 +56,9 @@ const std::string Usage = std::string(Synopsis) +
     "\n"
     "  decode FILE         print the lines of a table file as UTF-8 text, one a line\n"
     "                      (FILE - is standard input); a file that is no table is\n"
-    "                      refused unless --force is given\n"
+    "                      refused unless --force is given; a table named with no\n"
+    "                      folder (table7.dat, or 7) is the one the program reads,\n"
+    "                      found along the search, and its path is said\n"
     "  encode [-o OUT] [IN]\n"
     "                      turn UTF-8 lines (from IN, or standard input when IN is\n"
     "                      missing or -) into a table file, written to OUT or to\n"
@@ -162,17 +166,46 @@ void AppendStoredBytes(std::string& out, const std::string& line, bool toTermina
     }
 }
 
+// The table file's name the program opens for a table named with no folder: its number
+// ("7"), its file name or the name of its readable form, in any letter case. Empty for
+// any other name, which is a file's.
+std::string TableNamed(const std::string& name) {
+    for (int tableNumber : TableNumbersToCheck()) {
+        std::string stored = StoredTableName(tableNumber);
+        if (name == std::to_string(tableNumber) || strcasecmp(name.c_str(), stored.c_str()) == 0 ||
+            strcasecmp(name.c_str(), ReadableTableName(stored.c_str()).c_str()) == 0) {
+            return stored;
+        }
+    }
+    return "";
+}
+
 int Decode(const std::vector<std::string>& arguments) {
     std::vector<std::string> options, names;
     int status = ExitUsage;
     if (!SplitOptions(arguments, {"--cp437", "--force"}, options, names, status)) return status;
     if (names.size() != 1) return UsageError("decode takes one table file");
-    const std::string& name = names[0];
+    std::string name = names[0];
+    // A table named without a folder is the one the program would read, from whichever
+    // folder of the search that is, and in whichever form it is kept there.
+    std::string table = name.find('/') == std::string::npos ? TableNamed(name) : "";
+    if (!table.empty()) {
+        name = FindTableFile(table.c_str());
+        if (name.empty()) {
+            std::string folders;
+            AppendFolderNames(TableSearchFolders(), folders);
+            return Failure(table + " is in none of the table folders:" + folders);
+        }
+    }
     const std::string shownName = name == "-" ? "standard input" : name;
     bool force = Has(options, "--force");
     std::string stored, why;
     bool cut = false;
-    if (!ReadFileCapped(name, LargestStoredTable, stored, cut, why)) return Failure(why);
+    if (!table.empty() && IsReadableTablePath(name)) {
+        if (!ReadStoredTable(name, stored, why)) return Failure(why);
+    } else if (!ReadFileCapped(name, LargestStoredTable, stored, cut, why)) {
+        return Failure(why);
+    }
     why = cut ? "it is larger than any table the program can use (more than " +
                     std::to_string(LargestStoredTable) + " bytes)"
               : WhyNotATable(stored);
@@ -198,6 +231,8 @@ int Decode(const std::vector<std::string>& arguments) {
     if (WriteText(STDOUT_FILENO, readable.data(), readable.size(), Has(options, "--cp437")) != 0) {
         return Failure("cannot write to standard output");
     }
+    // Where the search found it, beside the lines rather than among them.
+    if (!table.empty()) std::cerr << "magicitems-tables: decoded " << name << "\n";
     return ExitOk;
 }
 
@@ -344,8 +379,15 @@ int CheckSearchPath(const std::string& firstFolder) {
     int errors = 0, warnings = 0;
     PrintProblems(problems, errors, warnings);
     if (anyMissing) {
+        // Each folder once, however often the search comes to it (an XDG default that is
+        // also the installation's folder).
         std::cout << "looked in:";
-        for (const std::string& folder : TableSearchFolders()) std::cout << " " << folder;
+        std::vector<std::string> named;
+        for (const std::string& folder : TableSearchFolders()) {
+            if (std::find(named.begin(), named.end(), folder) != named.end()) continue;
+            named.push_back(folder);
+            std::cout << " " << folder;
+        }
         std::cout << "\n";
     }
     PrintSummary(TableNumbersToCheck().size(),

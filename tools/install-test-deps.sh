@@ -18,6 +18,9 @@ command -v groff >/dev/null || need+=(groff-base)
 command -v mandoc >/dev/null || need+=(mandoc)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 command -v lintian >/dev/null || need+=(lintian)
+# The debian/ folder built the Debian way (dpkg-buildpackage with debhelper's CMake build
+# system) by the debian_source_package test.
+command -v dh >/dev/null || need+=(debhelper)
 # The bash completion test loads the completions through bash-completion's helpers.
 [ -f /usr/share/bash-completion/bash_completion ] || need+=(bash-completion)
 # The web build and its browser tests.

@@ -207,13 +207,20 @@ int UnixWriteLine(FileHandle handle, const std::uint8_t* bytes, int size) {
 
 void UnixOpenPrinter() {
     const char* path = std::getenv("MAGICITEMS_PRINTER");
-    if (path == nullptr || *path == '\0') {
+    bool chosen = path != nullptr && *path != '\0';
+    if (!chosen) {
         path = access("/dev/usb/lp0", F_OK) == 0 ? "/dev/usb/lp0" : "/dev/lp0";
     }
-    // Never created, and never waited for: a FIFO with no reader is a printer not ready.
-    // It stays without blocking, so that a printer that does not take a line is waited
-    // for together with the keyboard.
-    PrinterHandle = open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Never waited for: a FIFO with no reader is a printer not ready. It stays without
+    // blocking, so that a printer that does not take a line is waited for together with
+    // the keyboard.
+    constexpr int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    PrinterHandle = open(path, flags);
+    // A file the game master names is made when it is not there yet, as an item list
+    // file is, but never through a link (O_EXCL): a device is never made.
+    if (PrinterHandle < 0 && errno == ENOENT && chosen) {
+        PrinterHandle = open(path, flags | O_CREAT | O_EXCL, 0666);
+    }
 }
 
 int UnixWritePrinter(const std::uint8_t* bytes, int size) {

@@ -83,6 +83,29 @@ void AppendFolderList(const char* list, const char* subfolder, bool absoluteOnly
     }
 }
 
+// The tables that came with the program, wherever it was built or unpacked: `tables`
+// beside it, as the build folder has them, and `share/magicitems` beside the folder it
+// is in, as an installation or an unpacked archive has them. The program's own path is
+// the one the system started, links resolved; none where the system cannot say.
+void AppendProgramFolders(std::vector<std::string>& folders) {
+#ifndef __EMSCRIPTEN__
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return;
+    std::string program(path, static_cast<std::size_t>(length));
+    std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return;
+    std::string folder = program.substr(0, slash);
+    folders.push_back(JoinPath(folder, "tables"));
+    std::size_t parentEnd = folder.rfind('/');
+    if (parentEnd != std::string::npos) {
+        folders.push_back(JoinPath(parentEnd == 0 ? "/" : folder.substr(0, parentEnd), "share/magicitems"));
+    }
+#else
+    (void)folders;
+#endif
+}
+
 const char* NonEmptyEnvironment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? value : nullptr;
@@ -154,6 +177,7 @@ std::vector<std::string> TableSearchFolders() {
     const char* dataDirs = NonEmptyEnvironment("XDG_DATA_DIRS");
     AppendFolderList(dataDirs != nullptr ? dataDirs : "/usr/local/share:/usr/share",
                      "magicitems", true, folders);
+    AppendProgramFolders(folders);
     folders.emplace_back(InstalledTablesFolder());
     return folders;
 }

@@ -9,8 +9,9 @@
 const char* const Cp437OutputOption = nullptr;
 const char* const ToolTableSearchHelp =
     "The search is that of magicitems: the folders in MAGICITEMS_TABLES, the current\n"
-    "folder, $XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry + /magicitems, then\n"
-    "the installation's own folder.";
+    "folder, $XDG_DATA_HOME/magicitems, each $XDG_DATA_DIRS entry + /magicitems, the\n"
+    "tables beside the program (tables/, ../share/magicitems), then the installed\n"
+    "folder.";
 
 const char* const ToolOutputHelp = "";
 

@@ -4,7 +4,9 @@
 // The folders, in order: those given with --tables; those in MAGICITEMS_TABLES
 // (colon-separated); the current folder; $XDG_DATA_HOME/magicitems (by default
 // ~/.local/share/magicitems); each $XDG_DATA_DIRS entry + /magicitems (by default
-// /usr/local/share and /usr/share); the data folder of the installation. The first folder
+// /usr/local/share and /usr/share); `tables` beside the program and `share/magicitems`
+// beside its folder (the build folder, an unpacked archive or any installation); the
+// data folder of the installation, compiled in. The first folder
 // that has the file wins; names are matched without regard to case.
 #pragma once
 

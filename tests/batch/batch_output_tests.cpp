@@ -295,7 +295,8 @@ TEST(BatchOutput, AMissingTableStopsWithItsNameAndEveryLineBeforeItWhole) {
     ASSERT_GT(first, 0u);
 
     for (const char* format : {"text", "json"}) {
-        RunResult run = RunCommand({MAGICITEMS_BINARY, "--tables", tables, "--format", format, "items",
+        // A copy with no tables beside it, which would stand in for the missing one.
+        RunResult run = RunCommand({MI_LONE_MAGICITEMS, "--tables", tables, "--format", format, "items",
                                     "500", "--seed", "4242"},
                                    elsewhere, "", NoOtherTables(elsewhere));
         EXPECT_EQ(run.status, 2) << format;

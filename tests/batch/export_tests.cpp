@@ -23,13 +23,14 @@ using json = nlohmann::json;
 
 // The tool in a folder of its own with nothing from the shell; `first` (a folder of a
 // test's own tables) is looked in before the built tables.
-RunResult Tool(const std::vector<std::string>& arguments, const std::string& tablesAfter = MI_BUILT_TABLES_DIR) {
+RunResult Tool(const std::vector<std::string>& arguments, const std::string& tablesAfter = MI_BUILT_TABLES_DIR,
+               const char* tool = MI_TABLES_TOOL) {
     std::string empty = NewFolder();
     auto environment = NoOtherTables(empty);
     environment.push_back({"MAGICITEMS_TABLES", tablesAfter});
     environment.push_back({"TERM", "dumb"});
     environment.push_back({"LC_ALL", "C.UTF-8"});
-    std::vector<std::string> command = {MI_TABLES_TOOL};
+    std::vector<std::string> command = {tool};
     command.insert(command.end(), arguments.begin(), arguments.end());
     RunResult result = RunCommand(command, empty, "", environment);
     std::filesystem::remove_all(empty);
@@ -291,7 +292,8 @@ TEST(List, EachTableWithItsKindNameLinesChanceAndFolder) {
     EXPECT_EQ(lines.back(), "catalogue: " + std::string(MI_BUILT_TABLES_DIR) + "/catalogue.tsv");
 
     std::filesystem::remove(own + "/table7.dat");
-    RunResult missing = Tool({"list", own}, own);
+    // By a copy with no tables beside it, which would stand in for the missing one.
+    RunResult missing = Tool({"list", own}, own, MI_LONE_TABLE_TOOL);
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("(not in the catalogue)  (not found)"), std::string::npos) << missing.out;
     EXPECT_NE(missing.out.find("catalogue: none found"), std::string::npos);

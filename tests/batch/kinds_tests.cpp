@@ -50,8 +50,9 @@ RunResult RunHere(const std::vector<std::string>& command) {
     return result;
 }
 
-RunResult Program(const std::vector<std::string>& arguments, const std::string& tables = MI_BUILT_TABLES_DIR) {
-    std::vector<std::string> command = {MAGICITEMS_BINARY, "--tables", tables};
+RunResult Program(const std::vector<std::string>& arguments, const std::string& tables = MI_BUILT_TABLES_DIR,
+                  const char* program = MAGICITEMS_BINARY) {
+    std::vector<std::string> command = {program, "--tables", tables};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return RunHere(command);
 }
@@ -269,14 +270,15 @@ TEST(Kinds, KeepingAKindKeepsTheProgramsOwnRollsAndNamesEachOnesTable) {
         << "line 20 of table 25 still sends the roll on";
 
     // Tables without a catalogue: the records say so with nulls, and a kind is refused.
+    // Run by a copy with no tables beside it, whose catalogue would be found.
     std::string bare = NewFolder();
     CopyTableFiles(MI_BUILT_TABLES_DIR, bare);
-    RunResult nameless = Program({"--seed", "4711", "--format", "json", "items", "3"}, bare);
+    RunResult nameless = Program({"--seed", "4711", "--format", "json", "items", "3"}, bare, MI_LONE_MAGICITEMS);
     ASSERT_EQ(nameless.status, 0) << nameless.err;
     for (const json& record : JsonLines(nameless.out)) {
         EXPECT_TRUE(record["kind"].is_null() && record["table_name"].is_null()) << record;
     }
-    RunResult noKinds = Program({"items", "3", "--kind", "ring"}, bare);
+    RunResult noKinds = Program({"items", "3", "--kind", "ring"}, bare, MI_LONE_MAGICITEMS);
     EXPECT_EQ(noKinds.status, 2);
     EXPECT_NE(noKinds.err.find("catalogue.tsv is in none of the table folders"), std::string::npos) << noKinds.err;
     std::filesystem::remove_all(bare);

@@ -142,7 +142,7 @@ TEST(Odds, TheToolReadsTheTablesAlongTheSearchPathAsTextOrCsv) {
 
     // A table found in no folder is named.
     std::filesystem::remove(folder + "/table7.dat");
-    RunResult missing = RunCommand({MI_TABLES_TOOL, "odds", folder}, empty, "", NoOtherTables(empty));
+    RunResult missing = RunCommand({MI_LONE_TABLE_TOOL, "odds", folder}, empty, "", NoOtherTables(empty));
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "magicitems-tables: table7.dat: found in none of the table folders\n");
 

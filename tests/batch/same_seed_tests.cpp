@@ -27,7 +27,7 @@ std::string TrimRight(std::string text) {
 
 bool StartSeeded(TerminalSession& s, const std::string& folder, const std::string& log) {
     return s.Start({MAGICITEMS_BINARY, "--seed", Seed, "--tables", MI_BUILT_TABLES_DIR, "--log", log},
-                   folder, {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}}) &&
+                   folder, {{"MAGICITEMS_PRINTER", "/dev/null/printer"}}) &&
            WaitForMenu(s, Wait);
 }
 

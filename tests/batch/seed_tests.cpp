@@ -52,13 +52,13 @@ TEST(Seed, BadSeedsSayWhatIsWrong) {
         {"24:00:00.00", "hour 24 is not 0 to 23"},
         {"12:60:00.00", "minute 60 is not 0 to 59"},
         {"12:00:60.00", "second 60 is not 0 to 59"},
-        {"12:00:00.100", "hundredths has more than two digits"},
+        {"12:00:00.100", "the hundredths have more than two digits"},
         {"12:00:00", "expected '.' after the second"},
         {"12:00.00.00", "expected ':' after the minute"},
         {"12:00:00.50x", "unexpected characters"},
-        {"12:34:56.7", "hundredths has one digit, not two"},
-        {"12:34:56.", "hundredths is missing"},
-        {":00:00.00", "hour is missing"},
+        {"12:34:56.7", "the hundredths have one digit, not two"},
+        {"12:34:56.", "the hundredths are missing"},
+        {":00:00.00", "the hour is missing"},
     };
     for (const Case& c : cases) {
         std::uint32_t seed = 0;

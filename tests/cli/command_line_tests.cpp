@@ -2,8 +2,10 @@
 // goes to which stream. And the folders --tables leaves for the table search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -249,7 +251,8 @@ TEST(TableToolCommandLine, CheckWithoutAFolderChecksWhatTheProgramWouldRead) {
     ASSERT_EQ(CopyTableFiles(MI_BUILT_TABLES_DIR, root + "/partial"), 36);
     ASSERT_TRUE(std::filesystem::remove(root + "/partial/Table30.dat"));
     environment.Set("MAGICITEMS_TABLES", root + "/partial");
-    RunResult missing = RunProgram(MI_TABLES_TOOL, {"check"}, "", root + "/empty");
+    // By a copy with no tables beside it, which would stand in for the missing one.
+    RunResult missing = RunProgram(MI_LONE_TABLE_TOOL, {"check"}, "", root + "/empty");
     RemoveFolder(root);
 
     EXPECT_EQ(good.status, 0) << good.out << good.err;
@@ -265,6 +268,16 @@ TEST(TableToolCommandLine, CheckWithoutAFolderChecksWhatTheProgramWouldRead) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(Contains(missing.out, "Table30.dat: error: file is missing")) << missing.out;
     EXPECT_TRUE(Contains(missing.out, "1 error, 0 warnings")) << missing.out;
+    // The folders looked in, each once: XDG_DATA_HOME and XDG_DATA_DIRS name the same one.
+    std::size_t lookedIn = missing.out.find("\nlooked in: ");
+    ASSERT_NE(lookedIn, std::string::npos) << missing.out;
+    std::istringstream folders(missing.out.substr(lookedIn + 12, missing.out.find('\n', lookedIn + 1) - lookedIn - 12));
+    std::vector<std::string> named;
+    for (std::string folder; folders >> folder;) {
+        EXPECT_EQ(std::count(named.begin(), named.end(), folder), 0) << folder << " twice: " << missing.out;
+        named.push_back(folder);
+    }
+    EXPECT_EQ(std::count(named.begin(), named.end(), root + "/no-such-folder/magicitems"), 1) << missing.out;
 }
 
 }  // namespace

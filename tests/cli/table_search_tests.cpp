@@ -77,6 +77,18 @@ protected:
     fs::path previous;
 };
 
+// The folders of the tables that came with the program, here the test program: `tables`
+// beside it and `share/magicitems` beside its folder, each as the note names it.
+std::vector<std::string> ProgramFolders() {
+    fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
+    return {(folder / "tables").string(), (folder.parent_path() / "share/magicitems").string()};
+}
+
+std::string ProgramFoldersNamed() {
+    std::vector<std::string> folders = ProgramFolders();
+    return folders[0] + ", " + folders[1] + ", ";
+}
+
 struct SearchCase {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;  // folder, name on disk
@@ -194,7 +206,7 @@ TEST_F(TableSearchTest, AnUnreadableFolderIsPassedOver) {
                          "/cli1 could not be read, and the table is in none of the other folders: " +
                          r + "/missing, " + r + "/cli2, " + r + "/env1, " + r + "/env2, the current folder, " +
                          r + "/home/magicitems, " + r + "/dirs1/magicitems, " + r + "/dirs2/magicitems, " +
-                         InstalledTablesFolder() + "\n");
+                         ProgramFoldersNamed() + InstalledTablesFolder() + "\n");
 }
 
 // A link to nothing named like a table is no table: it cannot hide a good copy in a later
@@ -244,7 +256,7 @@ TEST_F(TableSearchTest, ATableFoundNowhereLeavesANoteNamingEachFolderOnce) {
               "magicitems: table7.dat is in none of the table folders: " + r + "/missing, " + r +
                   "/cli1, " + r + "/cli2, " + r + "/env1, " + r + "/env2, the current folder, " + r +
                   "/home/magicitems, " + r + "/dirs1/magicitems, " + r + "/dirs2/magicitems, " +
-                  InstalledTablesFolder() + "\n");
+                  ProgramFoldersNamed() + InstalledTablesFolder() + "\n");
     // Found the next time: nothing is left to say.
     Put("here", "table7.dat");
     ASSERT_EQ(FindTableFile("table7.dat"), "./table7.dat");
@@ -254,7 +266,7 @@ TEST_F(TableSearchTest, ATableFoundNowhereLeavesANoteNamingEachFolderOnce) {
 struct FolderListCase {
     const char* what;
     std::map<std::string, std::optional<std::string>> environment;
-    std::vector<std::string> expected;  // before the installation's folder
+    std::vector<std::string> expected;  // before the program's own folders
 };
 
 TEST_F(TableSearchTest, TheFolderListFromTheEnvironment) {
@@ -277,6 +289,7 @@ TEST_F(TableSearchTest, TheFolderListFromTheEnvironment) {
         EnvironmentScope environment;
         for (const auto& [name, value] : c.environment) environment.Set(name.c_str(), value);
         std::vector<std::string> expected = c.expected;
+        for (const std::string& folder : ProgramFolders()) expected.push_back(folder);
         expected.push_back(InstalledTablesFolder());
         EXPECT_EQ(TableSearchFolders(), expected);
     }

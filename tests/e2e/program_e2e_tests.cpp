@@ -34,7 +34,9 @@ constexpr int SheetWait = TypingWait(9 * 80, 20) + TypingWait(4, 30);
 bool StartProgram(TerminalSession& session, int rows = 25, int cols = 80,
                   const std::vector<std::pair<std::string, std::string>>& env = {}) {
     auto withPrinter = env;
-    withPrinter.emplace_back("MAGICITEMS_PRINTER", "/nonexistent/printer");
+    // No printer: a file the program makes when missing, but cannot make under a device,
+    // whoever runs the tests (a folder such as /nonexistent may be made by root).
+    withPrinter.emplace_back("MAGICITEMS_PRINTER", "/dev/null/printer");
     return session.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR, withPrinter, rows, cols);
 }
 
@@ -203,7 +205,7 @@ TEST(Program, SuspendRestoresTheTerminalAndResumeRepaints) {
     // While the job is stopped the shell waits for a line, then brings the job back as fg does.
     std::string script = std::string("set -m; '") + MAGICITEMS_BINARY + "'; read x; fg";
     ASSERT_TRUE(s.Start({"/bin/bash", "--norc", "-c", script}, MAGICITEMS_TABLES_DIR,
-                        {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}}));
+                        {{"MAGICITEMS_PRINTER", "/dev/null/printer"}}));
     ASSERT_TRUE(WaitForMenu(s, Wait));
     pid_t program = 0;
     ASSERT_TRUE(s.WaitUntil([&] {
@@ -241,7 +243,7 @@ TEST(Program, TheTerminalTypeChoosesTheCursorCodes) {
         TerminalSession s;
         std::string script = std::string(c.term) + "; exec '" + MAGICITEMS_BINARY + "'";
         ASSERT_TRUE(s.Start({"/bin/bash", "--norc", "-c", script}, MAGICITEMS_TABLES_DIR,
-                            {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}}));
+                            {{"MAGICITEMS_PRINTER", "/dev/null/printer"}}));
         ASSERT_TRUE(WaitForMenu(s, Wait)) << s.ScreenDump();
         s.Send(TypedCtrlC);
         ExitStatus exit = s.WaitExit(Wait);
@@ -306,7 +308,7 @@ TEST(Program, LevelPickerAndItemCountRoll) {
 TEST(Program, GenerationRunToAFile) {
     std::string folder = FolderWithTables(MAGICITEMS_TABLES_DIR, "mi-e2e").string();
     TerminalSession s;
-    ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
+    ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/dev/null/printer"}}));
     ASSERT_TRUE(WaitForMenu(s, Wait));
     s.Send(TypedDown);
     s.Send(TypedEnter);
@@ -360,7 +362,8 @@ TEST(Program, MissingTableStopsWithTheRunTimeError) {
         std::filesystem::remove(entry.path());
     }
     TerminalSession s;
-    ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
+    // A copy with no tables beside it, which would stand in for the missing ones.
+    ASSERT_TRUE(s.Start({MI_LONE_MAGICITEMS}, folder, {{"MAGICITEMS_PRINTER", "/dev/null/printer"}}));
     ASSERT_TRUE(WaitForMenu(s, Wait));
     ASSERT_TRUE(StartItemRun(s, "1", 1, TypingWait(33, 40))) << s.ScreenDump();
     ExitStatus exit = s.WaitExit(Wait);

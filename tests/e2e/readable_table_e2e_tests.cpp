@@ -29,7 +29,7 @@ TEST(ReadableTableProgram, AnItemComesFromTheTxtTableBesideTheTableFile) {
 
     TerminalSession s;
     ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder.string(),
-                        {{"MAGICITEMS_PRINTER", "/nonexistent/printer"},
+                        {{"MAGICITEMS_PRINTER", "/dev/null/printer"},
                          {"MAGICITEMS_TABLES", ""},
                          {"XDG_DATA_HOME", (folder / "none").string()},
                          {"XDG_DATA_DIRS", (folder / "none").string()}}))

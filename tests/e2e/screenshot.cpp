@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     }
     TerminalSession session;
     if (!session.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR,
-                       {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}})) {
+                       {{"MAGICITEMS_PRINTER", "/dev/null/printer"}})) {
         std::fprintf(stderr, "%s\n", session.LastError().c_str());
         return 1;
     }

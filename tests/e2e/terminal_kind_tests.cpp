@@ -44,7 +44,7 @@ protected:
                        {{"TERM", term},
                         {"TERMINFO", (folder / "terminfo").string()},
                         {"NO_COLOR", noColour},
-                        {"MAGICITEMS_PRINTER", "/nonexistent/printer"}});
+                        {"MAGICITEMS_PRINTER", "/dev/null/printer"}});
     }
 
     std::filesystem::path folder;

@@ -550,4 +550,42 @@ TEST_F(GenerationRunTest, UnixPrinterFileIsAppendedTo) {
     EXPECT_EQ(ReadFile("printer.out"), "earlier page\r\n" + ItemListFor(items, 2) + "\r\n");
 }
 
+// A printer file named in MAGICITEMS_PRINTER that is not there yet is made, as an item list
+// file is (mode 0666 less the umask); one that cannot be made (no such folder), or a link
+// to nothing, is a printer not ready, and nothing is made through the link.
+TEST_F(GenerationRunTest, UnixPrinterFileIsMadeWhenMissing) {
+    std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::create_symlink(here / "gone" / "spool", here / "dangling");
+    struct Case {
+        const char* what;
+        std::filesystem::path printer;
+        int status;
+    };
+    const Case cases[] = {
+        {"a new file", here / "printer.out", -1},
+        {"in a folder that is not there", here / "no-folder" / "printer.out", 152},
+        {"a link to nothing", here / "dangling", 152},
+    };
+    mode_t umaskWas = umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("MAGICITEMS_PRINTER", c.printer.c_str(), 1);
+        UnixOpenPrinter();
+        unsetenv("MAGICITEMS_PRINTER");
+        Platform.WritePrinter = UnixWritePrinter;
+        std::vector<ReplayedItem> items = ItemsFromSeed(Seed, 2);
+        OutputChoice = OutputToPrinter;
+        PressKeys(Script({"2\r\r\r"}));
+        EXPECT_EQ(StatusOf(GenerationRun), c.status);
+        if (c.status == -1) {
+            EXPECT_EQ(ReadFile(c.printer), ItemListFor(items, 2) + "\r\n");
+            EXPECT_EQ(std::filesystem::status(c.printer).permissions(),
+                      std::filesystem::perms(0644));
+        }
+    }
+    umask(umaskWas);
+    EXPECT_FALSE(std::filesystem::exists(here / "gone"));
+    EXPECT_FALSE(std::filesystem::exists(here / "no-folder"));
+}
+
 }  // namespace

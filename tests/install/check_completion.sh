@@ -18,14 +18,29 @@ touch "$here/notes.txt" "$here/table7.dat"
 printf 'scroll\nstaff\n' >"$here/mine/kinds"
 # The table tool's kinds: a folder's own list when it has one, a fixed list without a
 # folder, and a failure, with a complaint on standard error, for a folder not there.
+# Its list: a line per kind, each with a chance, and the intelligent weapons' without one.
 cat >"$work/bin/magicitems-tables" <<'EOF'
 #!/bin/sh
-[ "$1" = kinds ] || { echo "stand-in: only kinds" >&2; exit 2; }
-if [ $# -eq 1 ]; then printf 'armour\npotion\nring\n'; exit 0; fi
-[ -f "$2/kinds" ] || { echo "magicitems-tables: $2: no such folder" >&2; exit 2; }
-cat "$2/kinds"
+case $1 in kinds | list) ;; *) echo "stand-in: only kinds and list" >&2; exit 2 ;; esac
+if [ $# -eq 1 ]; then
+    kinds='armour potion ring'
+else
+    [ -f "$2/kinds" ] || { echo "magicitems-tables: $2: no such folder" >&2; exit 2; }
+    kinds=$(cat "$2/kinds")
+fi
+[ "$1" = kinds ] && { printf '%s\n' $kinds; exit 0; }
+echo 'table  file          kind          lines   chance %  chance     name  (folder)'
+n=0
+for kind in $kinds; do
+    n=$((n + 1))
+    printf '%5d  table%d.dat    %-12s %4d %10s  %-9s  Some %s  (here)\n' $n $n $kind 20 2.500 1/40 $kind
+done
+printf '%5d  Table%d.dat   %-12s %4d %10s  %-9s  Intelligent weapon: ego  (here)\n' 33 33 intelligent 20 - -
 EOF
 chmod +x "$work/bin/magicitems-tables"
+# The real table tool, found through a link as on PATH, with the built tables beside it.
+mkdir -p "$work/real-bin"
+ln -sf "$tables_tool" "$work/real-bin/magicitems-tables"
 
 # Long options in each program's --help, and the table tool's commands from its usage.
 help_options=$("$magicitems" --help | grep -oE -- '--[a-z][-a-z]*' | sort -u | paste -sd' ')
@@ -79,7 +94,7 @@ env -i HOME="$here" PATH="$work/bin:/usr/bin:/bin" LC_ALL=C TERM=dumb \
     XDG_DATA_HOME="$work/prefix/share" XDG_DATA_DIRS="$work/no-data" \
     BASH_COMPLETION_USER_DIR="$work/prefix/share/bash-completion" \
     BASH_COMPLETION_COMPAT_DIR="$work/no-compat" \
-    HELP_OPTIONS="$help_options" HELP_COMMANDS="$help_commands" CASES="$cases" \
+    HELP_OPTIONS="$help_options" HELP_COMMANDS="$help_commands" CASES="$cases" REAL_BIN="$work/real-bin" \
     bash --norc --noprofile -c '
 cd "$HOME"
 source /usr/share/bash-completion/bash_completion
@@ -133,6 +148,12 @@ for command in $HELP_COMMANDS; do
     [[ " $(complete_line "magicitems-tables ") " == *" $command "* ]] ||
         { echo "FAIL: magicitems-tables --help lists $command, which is not completed"; failed=1; }
 done
+# The real tool on the real catalogue: the kinds of the item tables, and not the
+# intelligent weapons, which --kind refuses.
+PATH="$REAL_BIN:/usr/bin:/bin"
+got=$(complete_line "magicitems items --kind ")
+[[ $got == "armour potion ring rod scroll staff wand weapon wondrous" ]] ||
+    { echo "FAIL: with the real tables, --kind offers \"$got\""; failed=1; }
 [[ $failed -eq 0 ]] && echo "$(wc -l <<<"$CASES") lines completed as expected; every option of magicitems --help and command of magicitems-tables --help offered"
 exit $failed
 '

@@ -32,7 +32,7 @@ std::vector<std::pair<std::string, std::string>> NoTableFolders(const fs::path& 
             {"XDG_DATA_HOME", ""},
             {"XDG_DATA_DIRS", (root / "no-system-data").string()},
             {"MAGICITEMS_TABLES", ""},
-            {"MAGICITEMS_PRINTER", "/nonexistent/printer"}};
+            {"MAGICITEMS_PRINTER", "/dev/null/printer"}};
 }
 
 // Starts the program with no table folder of the game master's and waits for its main menu.
@@ -124,6 +124,8 @@ TEST_F(InstalledProgram, ATableFoundNowhereIsNamedAfterTheStop) {
     }
     fs::path prefix = root / "prefix";
     ASSERT_NO_FATAL_FAILURE(Install(prefix));
+    // The installation's own tables would be found beside its bin folder.
+    fs::remove_all(prefix / "share/magicitems");
     fs::path empty = root / "empty";
     fs::path campaign = root / "campaign";
     fs::create_directory(empty);
@@ -147,10 +149,56 @@ TEST_F(InstalledProgram, ATableFoundNowhereIsNamedAfterTheStop) {
     std::string folders = " is in none of the table folders: " + empty.string() +
                           ", the current folder, " + (root / "no-home").string() +
                           "/.local/share/magicitems, " + (root / "no-system-data").string() +
-                          "/magicitems, " + InstalledTablesFolder();
+                          "/magicitems, " + (prefix / "bin/tables").string() + ", " +
+                          (prefix / "share/magicitems").string() + ", " + InstalledTablesFolder();
     EXPECT_NE(line.find(folders), std::string::npos) << line;
     // Said after the terminal was put back, so it stays below the screen as left.
     EXPECT_LT(raw.rfind("\x1b[?25h"), note);
+}
+
+// The programs find the tables that came with them wherever they stand: an installation
+// under any prefix (its share/magicitems beside bin) and the build folder (tables beside
+// the programs), started from a folder of no tables by a game master with none of their
+// own, through a link on PATH too. The same items as from the built tables named.
+TEST_F(InstalledProgram, FindsTheTablesThatCameWithItWhereverItStands) {
+    if (fs::exists(fs::path(InstalledTablesFolder()) / "table1.dat")) {
+        GTEST_SKIP() << "tables installed on this machine in " << InstalledTablesFolder();
+    }
+    fs::path prefix = root / "opt/magicitems";
+    ASSERT_NO_FATAL_FAILURE(Install(prefix));
+    fs::path links = root / "links";
+    fs::create_directories(links);
+    fs::create_symlink(prefix / "bin/magicitems", links / "magicitems");
+    fs::path campaign = root / "campaign";
+    fs::create_directory(campaign);
+    auto environment = NoTableFolders(root / "home", root);
+    std::string built = std::string(MI_BUILD_DIR) + "/tables";
+    RunResult expected = RunCommand({std::string(MI_BUILD_DIR) + "/magicitems", "--tables", built, "--seed",
+                                     "12:34:56.78", "items", "20"}, campaign.string(), "", environment);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    struct Layout {
+        const char* what;
+        std::string program;
+        std::string tables;  // the folder `check` names
+    };
+    const Layout layouts[] = {
+        {"installed under a prefix of its own", (prefix / "bin/magicitems").string(),
+         (prefix / "share/magicitems").string()},
+        {"through a link to it", (links / "magicitems").string(), (prefix / "share/magicitems").string()},
+        {"in the build folder", std::string(MI_BUILD_DIR) + "/magicitems", built},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        RunResult got = RunCommand({layout.program, "--seed", "12:34:56.78", "items", "20"}, campaign.string(), "",
+                                   environment);
+        EXPECT_EQ(got.status, 0) << got.err;
+        EXPECT_EQ(got.out, expected.out);
+        fs::path tool = fs::path(layout.program).parent_path() / "magicitems-tables";
+        if (fs::is_symlink(layout.program)) continue;
+        RunResult check = RunCommand({tool.string(), "check"}, campaign.string(), "", environment);
+        EXPECT_EQ(check.status, 0) << check.out << check.err;
+        EXPECT_NE(check.out.find("table7.dat: " + layout.tables + "\n"), std::string::npos) << check.out;
+    }
 }
 
 }  // namespace

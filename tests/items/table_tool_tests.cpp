@@ -421,4 +421,55 @@ TEST_F(TableToolTest, UsageErrorsEndWithStatus2AndWriteNothing) {
     EXPECT_EQ(RunTool("decode missing.dat").status, 1);
 }
 
+// A table named without a folder, by its file name or its number, is the one the program
+// would read, found along the search from any folder, in either form; the tool says which
+// file it was, on standard error. A name that is no table's is a file's, as before.
+TEST_F(TableToolTest, DecodeFindsATableNamedWithoutAFolderAsTheProgramDoes) {
+    fs::create_directories("campaign");
+    fs::create_directories("mine");
+    WriteFile("mine/TABLE7.TXT", "Ring of my own\n");
+    auto environment = [&](const std::string& tables) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"MAGICITEMS_TABLES", tables},
+            {"XDG_DATA_HOME", (folder / "no-data-home").string()},
+            {"XDG_DATA_DIRS", (folder / "no-data-dirs").string()},
+            {"LC_ALL", "C.UTF-8"},
+            {"TERM", "dumb"}};
+    };
+    std::string mine = (folder / "mine").string();
+    std::string built = MI_BUILT_TABLES_DIR;
+    RunResult table8 = RunCommand({MI_TABLES_TOOL, "decode", built + "/table8.dat"});
+    ASSERT_EQ(table8.status, 0) << table8.err;
+    struct Case {
+        const char* name;
+        std::string out;
+        std::string decoded;
+    };
+    const Case cases[] = {
+        {"7", "Ring of my own\n", mine + "/TABLE7.TXT"},
+        {"table7.dat", "Ring of my own\n", mine + "/TABLE7.TXT"},
+        {"Table8.DAT", table8.out, built + "/table8.dat"},
+        {"8", table8.out, built + "/table8.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult run = RunCommand({MI_TABLES_TOOL, "decode", c.name}, (folder / "campaign").string(), "",
+                                   environment(mine + ":" + built));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "magicitems-tables: decoded " + c.decoded + "\n");
+    }
+    // Named nowhere: the folders looked in are said (a tool with no tables beside it).
+    RunResult nowhere = RunCommand({MI_LONE_TABLE_TOOL, "decode", "27"}, (folder / "campaign").string(), "",
+                                   environment(mine));
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_NE(nowhere.err.find("cannot open 27"), std::string::npos) << nowhere.err;
+    RunResult missing = RunCommand({MI_LONE_TABLE_TOOL, "decode", "table9.dat"}, (folder / "campaign").string(), "",
+                                   environment(mine));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.rfind("magicitems-tables: table9.dat is in none of the table folders: " + mine +
+                                    ", the current folder, ", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.out, "");
+}
+
 }  // namespace

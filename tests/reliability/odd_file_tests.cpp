@@ -79,7 +79,8 @@ TEST(OddFiles, ATableThatIsNoPlainFileStopsTheRollAtOnce) {
             ASSERT_TRUE(MakeOdd(c.kind, path, sockets)) << c.what << ": " << path;
         }
         TerminalSession s;
-        ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
+        // A copy with no tables beside it, so that a table passed over is found nowhere.
+        ASSERT_TRUE(s.Start({MI_LONE_MAGICITEMS}, folder, {{"MAGICITEMS_PRINTER", "/dev/null/printer"}}));
         ASSERT_TRUE(WaitForMenu(s, Wait));
         ASSERT_TRUE(StartItemRun(s, "1", 1, Wait)) << c.what << "\n" << s.ScreenDump();
         std::string expected = "Runtime error 00" + std::to_string(c.error) + " at ";
@@ -96,7 +97,7 @@ TEST(OddFiles, ATableThatIsNoPlainFileStopsTheRollAtOnce) {
 
 // Generates three items to the file Loot.eld, whatever stands under that name.
 ExitStatus RunToLoot(TerminalSession& s, const std::string& folder) {
-    if (!s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/nonexistent"}}) ||
+    if (!s.Start({MAGICITEMS_BINARY}, folder, {{"MAGICITEMS_PRINTER", "/dev/null/printer"}}) ||
         !WaitForMenu(s, Wait)) {
         return {};
     }

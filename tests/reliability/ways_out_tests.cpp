@@ -29,7 +29,7 @@ TEST(WaysOut, EverySignalThatWouldEndTheProgramRestoresTheTerminalFirst) {
         std::string what = "signal " + std::to_string(signal);
         TerminalSession s;
         ASSERT_TRUE(s.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR,
-                            {{"MAGICITEMS_PRINTER", "/nonexistent"}}))
+                            {{"MAGICITEMS_PRINTER", "/dev/null/printer"}}))
             << s.LastError();
         ASSERT_TRUE(WaitForMenu(s, Wait)) << what;
         s.Kill(signal);
@@ -56,7 +56,7 @@ TEST(WaysOut, CtrlCFollowedByJobControlKeysStillEndsWith255Restored) {
         std::filesystem::remove(statusFile);
         TerminalSession s;
         ASSERT_TRUE(s.Start({"/bin/bash", "--norc", "-c", script}, MAGICITEMS_TABLES_DIR,
-                            {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
+                            {{"MAGICITEMS_PRINTER", "/dev/null/printer"}}));
         ASSERT_TRUE(WaitForMenu(s, Wait));
         std::string burst = "\x03";
         for (int i = 0; i < 40; ++i) burst += "\x1a\x1c";
@@ -101,7 +101,7 @@ TEST(WaysOut, AFileSizeLimitStopsTheRunWithError101AndWholeLines) {
     const std::string script = std::string("ulimit -f 1; exec '") + MAGICITEMS_BINARY + "'";
     TerminalSession s;
     ASSERT_TRUE(s.Start({"/bin/bash", "--norc", "-c", script}, folder,
-                        {{"MAGICITEMS_PRINTER", "/nonexistent"}}));
+                        {{"MAGICITEMS_PRINTER", "/dev/null/printer"}}));
     ASSERT_TRUE(WaitForMenu(s, Wait));
     ASSERT_TRUE(StartItemRun(s, "99", 2, Wait)) << s.ScreenDump();
     ASSERT_TRUE(s.WaitForText(26, 15, "FileName : [        ]", Wait));

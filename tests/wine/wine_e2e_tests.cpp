@@ -33,7 +33,7 @@ std::vector<std::pair<std::string, std::string>> Environment() {
             {"XDG_DATA_HOME", "/nonexistent/magicitems-tests"},
             {"XDG_DATA_DIRS", "/nonexistent/magicitems-tests"},
             {"LOCALAPPDATA", "Z:\\nonexistent\\magicitems-tests"},
-            {"MAGICITEMS_PRINTER", "/nonexistent/printer"},
+            {"MAGICITEMS_PRINTER", "/dev/null/printer"},
             {"WINEPREFIX", MI_WINE_PREFIX},
             {"WINEDEBUG", "-all"},
             {"LANG", "C.UTF-8"}};
@@ -48,9 +48,8 @@ std::string WindowsPath(const fs::path& path) {
     return text;
 }
 
-// The two programs side by side, each in a folder of its own; the Windows one is a copy
-// with no tables beside it, so that it reads only what its folder holds, as the terminal
-// program does. The Windows one is started from cmd, in a console the user opened, which
+// The two programs side by side, each in a folder of its own; each is a copy with no
+// tables beside it, so that it reads only what its folder holds. The Windows one is started from cmd, in a console the user opened, which
 // the program leaves as it ends; `ownConsole` starts it alone, as Explorer does, in a
 // console that is its own.
 struct Pair {
@@ -75,7 +74,7 @@ struct Pair {
             unixEnvironment.emplace_back("MAGICITEMS_PRINTER", (unixFolder / printer).string());
             windowsEnvironment.emplace_back("MAGICITEMS_PRINTER", (windowsFolder / printer).string());
         }
-        return unix.Start({MAGICITEMS_BINARY, "--seed", Seed}, unixFolder.string(), unixEnvironment) &&
+        return unix.Start({MI_LONE_MAGICITEMS, "--seed", Seed}, unixFolder.string(), unixEnvironment) &&
                windows.Start(ownConsole ? std::vector<std::string>{MI_WINE, (programFolder / "magicitems.exe").string(),
                                                                    "--seed", Seed}
                                         : std::vector<std::string>{MI_WINE, "cmd", "/c",
@@ -413,7 +412,7 @@ TEST(WindowsConsole, BatchOutputHasTheSameBytes) {
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"--seed", Seed, "items", "1000"},
           std::vector<std::string>{"--seed", Seed, "--format", "json", "items", "1000"}}) {
-        std::vector<std::string> unixCommand{MAGICITEMS_BINARY}, windowsCommand{MI_WINE, program.path};
+        std::vector<std::string> unixCommand{MI_LONE_MAGICITEMS}, windowsCommand{MI_WINE, program.path};
         unixCommand.insert(unixCommand.end(), command.begin(), command.end());
         windowsCommand.insert(windowsCommand.end(), command.begin(), command.end());
         RunResult unixRun = RunCommand(unixCommand, folder.string(), "", Environment());
@@ -443,7 +442,7 @@ TEST(WindowsConsole, ReadsATableKeptAsTextAsTheTerminalProgramDoes) {
     }
     LoneCopy program(MI_WINDOWS_PROGRAM);
     std::vector<std::string> command{"--seed", Seed, "items", "200"};
-    std::vector<std::string> unixCommand{MAGICITEMS_BINARY}, windowsCommand{MI_WINE, program.path};
+    std::vector<std::string> unixCommand{MI_LONE_MAGICITEMS}, windowsCommand{MI_WINE, program.path};
     unixCommand.insert(unixCommand.end(), command.begin(), command.end());
     windowsCommand.insert(windowsCommand.end(), command.begin(), command.end());
     RunResult unixRun = RunCommand(unixCommand, folder.string(), "", Environment());
@@ -506,7 +505,7 @@ TEST(WindowsConsole, TakesOrRefusesACatalogueAsTheTerminalProgramDoes) {
             WriteFile(folder / "catalogue.tsv", c.catalogue);
         }
         const std::vector<std::string> items{"--seed", Seed, "items", "3", "--kind", "ring"};
-        std::vector<std::vector<std::string>> unixCommands{{MAGICITEMS_BINARY}, {MI_TABLES_TOOL}};
+        std::vector<std::vector<std::string>> unixCommands{{MI_LONE_MAGICITEMS}, {MI_LONE_TABLE_TOOL}};
         std::vector<std::vector<std::string>> windowsCommands{{MI_WINE, program.path}, {MI_WINE, tool.path}};
         for (auto* commands : {&unixCommands, &windowsCommands}) {
             (*commands)[0].insert((*commands)[0].end(), items.begin(), items.end());
