@@ -35,7 +35,7 @@ double Milliseconds(Clock::duration d) {
 
 bool Start(TerminalSession& s) {
     return s.Start({MAGICITEMS_BINARY}, MAGICITEMS_TABLES_DIR,
-                   {{"MAGICITEMS_PRINTER", "/nonexistent/printer"}});
+                   {{"MAGICITEMS_PRINTER", "/dev/null/printer"}});
 }
 
 // User plus system CPU time of a process, in clock ticks.

@@ -27,7 +27,10 @@ constexpr int SheetWait = TypingWait(9 * 80, 20) + TypingWait(4, 30);
 constexpr const char* Seed = "12:34:56.78";
 
 // Every variable the table search, the printer and wine read, so that neither the shell
-// nor an installed package changes a result.
+// nor an installed package changes a result. No printer is a path below a device, which
+// no one can make, not even root: a folder such as /nonexistent may well be there (wine
+// makes its menu folders under XDG_DATA_HOME), and a printer file in it would take the
+// lines.
 std::vector<std::pair<std::string, std::string>> Environment() {
     return {{"MAGICITEMS_TABLES", ""},
             {"XDG_DATA_HOME", "/nonexistent/magicitems-tests"},
@@ -114,6 +117,13 @@ CellInfo Plain(CellInfo cell) {
 bool WaitForMenuUnderWine(TerminalSession& s) {
     return WaitForMenu(s, StartWait) &&
            s.WaitUntil([&] { return (s.MasterTermios().c_lflag & ICANON) == 0; }, Wait);
+}
+
+// The terminal given back as wine found it. Wine's console outlives the program it
+// serves and puts the modes back only as it lets go of the terminal, a moment after the
+// program has ended.
+bool ModesGivenBack(TerminalSession& s) {
+    return s.WaitUntil([&] { return SameModes(s.MasterTermios(), s.InitialTermios()); }, Wait);
 }
 
 // The cells that differ in their character or colours, the first few of them, as text.
@@ -204,7 +214,7 @@ TEST(WindowsConsole, ShowsWhatTheTerminalProgramShows) {
     ASSERT_TRUE(unixExit.exited && windowsExit.exited);
     EXPECT_EQ(unixExit.status, 0);
     EXPECT_EQ(windowsExit.status, 0);
-    EXPECT_TRUE(SameModes(p.windows.MasterTermios(), p.windows.InitialTermios()));
+    EXPECT_TRUE(ModesGivenBack(p.windows));
     EXPECT_EQ(p.windows.CursorPosition(), p.unix.CursorPosition());
     EXPECT_SAME_SCREENS(p, "the farewell");
 }
@@ -238,7 +248,8 @@ TEST(WindowsConsole, EndsWithTheSameStatuses) {
     struct Case {
         const char* what;
         bool withTables;
-        std::function<void(Pair&)> keys;
+        // False when a screen on the way did not come.
+        std::function<bool(Pair&)> keys;
         int status;
         const char* shown;  // on the screen at the end
     };
@@ -246,17 +257,18 @@ TEST(WindowsConsole, EndsWithTheSameStatuses) {
     // as well, which leaves the program a console of its own.
     const Case cases[] = {
         {"a missing table", false,
-         [](Pair& p) {
-             ASSERT_TRUE(p.Both([](TerminalSession& s) { return StartItemRun(s, "1", 1, TypingWait(33, 40)); }));
-         },
+         [](Pair& p) { return p.Both([](TerminalSession& s) { return StartItemRun(s, "1", 1, TypingWait(33, 40)); }); },
          2, "Runtime error 002 at 0007:"},
         {"no printer", true,
          [](Pair& p) {
-             ASSERT_TRUE(p.Both([](TerminalSession& s) {
-                 return StartItemRun(s, "1", 3, TypingWait(33, 40)) &&
-                        s.WaitForScreenContains("Press enter when your printer is ready", TypingWait(38, 50));
-             }));
+             if (!p.Both([](TerminalSession& s) {
+                     return StartItemRun(s, "1", 3, TypingWait(33, 40)) &&
+                            s.WaitForScreenContains("Press enter when your printer is ready", TypingWait(38, 50));
+                 })) {
+                 return false;
+             }
              p.Send(TypedEnter);
+             return true;
          },
          152, "Runtime error 152"},
     };
@@ -266,16 +278,16 @@ TEST(WindowsConsole, EndsWithTheSameStatuses) {
         ASSERT_TRUE(p.Start());
         ASSERT_TRUE(WaitForMenu(p.unix, Wait));
         ASSERT_TRUE(WaitForMenuUnderWine(p.windows)) << p.windows.ScreenDump();
-        c.keys(p);
+        ASSERT_TRUE(c.keys(p)) << p.unix.ScreenDump() << "against\n" << p.windows.ScreenDump();
         ExitStatus unixExit = p.unix.WaitExit(Wait);
         ExitStatus windowsExit = p.windows.WaitExit(StartWait);
         ASSERT_TRUE(unixExit.exited && windowsExit.exited)
-            << "signals " << unixExit.signal << ", " << windowsExit.signal << " exited " << unixExit.exited
-            << windowsExit.exited << "\n" << p.unix.ScreenDump() << p.windows.ScreenDump();
+            << "signals " << unixExit.signal << ", " << windowsExit.signal << "\n"
+            << p.unix.ScreenDump() << "against\n" << p.windows.ScreenDump();
         EXPECT_EQ(unixExit.status, c.status);
         EXPECT_EQ(windowsExit.status, c.status);
         // The console put back as it was found gives the terminal back as wine found it.
-        EXPECT_TRUE(SameModes(p.windows.MasterTermios(), p.windows.InitialTermios()));
+        EXPECT_TRUE(ModesGivenBack(p.windows));
         EXPECT_TRUE(p.windows.WaitForScreenContains(c.shown, Wait)) << p.windows.ScreenDump();
         // A missing table is named on standard error after the screen, with the folders
         // looked in, which are each platform's own: the screens are the same above it.

@@ -485,6 +485,9 @@ bool TerminalSession::PumpOnce(int waitMs) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         outputEnded = true;  // EIO (or 0): every holder of the terminal's other side has closed it
+        // What the program started may outlive it and give the terminal its modes back
+        // only as it lets go (wine's console does): the modes are those it left.
+        if (termios left{}; reaped && tcgetattr(masterFd, &left) == 0) exitTermios = left;
         break;
     }
     FlushReplies();

@@ -153,8 +153,10 @@ public:
     static termios DefaultTermios();
     // The terminal's modes as read just before the program was started.
     const termios& InitialTermios() const { return initialTermios; }
-    // Terminal modes as the program left them: read right after it ended, or
-    // read now while it is still running.
+    // Terminal modes as the program left them: read right after it ended, and
+    // again once nothing holds its terminal any more (what it started, such as
+    // wine's console, may give the modes back a moment later), or read now while
+    // it is still running.
     termios MasterTermios() const;
 
 private:
