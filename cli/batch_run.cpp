@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "cli/batch.h"
 #include "cli/batch_kinds.h"
@@ -49,11 +50,37 @@ bool Emit(const std::string& bytes) {
         reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size())));
 }
 
+// The texts this run has given, for --unique.
+std::unordered_set<std::string> ItemsGiven;
+// How many rolls --unique makes for one item before it says that the tables have no new
+// item left: a table of twenty lines asked for its twenty-first item would roll for ever.
+constexpr int MostUniqueRolls = 100000;
+
+// One item that this run has not given yet: the roll is made again, whole, until its text
+// is new, so the items that are left keep their odds in proportion to one another.
+bool RollNewItem() {
+    UniqueRollsAgain = 0;
+    for (;;) {
+        RollWantedItem();
+        if (ItemsGiven.insert(std::string(TextView(ItemText))).second) return true;
+        if (++UniqueRollsAgain >= MostUniqueRolls) break;
+    }
+    Platform.Shell.WriteStandardError("magicitems: --unique: no new item in " + std::to_string(MostUniqueRolls) +
+                                      " rolls after " + std::to_string(ItemsGiven.size()) +
+                                      " different items\n");
+    OutputStop = ExitWriteFailed;
+    return false;
+}
+
 // The session log hears of each roll before its output goes out, so that the log holds
 // every item a reader may have seen.
 bool EmitItem(int number) {
     ItemNumber = number;
-    RollWantedItem();
+    if (!UniqueWanted) {
+        RollWantedItem();
+    } else if (!RollNewItem()) {
+        return false;
+    }
     if (WatchItem != nullptr) WatchItem();
     if (BatchFormat == BatchJson) return Emit(ItemLine(number));
     if (BatchFormat == BatchMarkdown) return Emit(ItemMarkdown(number));
@@ -110,6 +137,9 @@ int RunBatch() {
     ResetScreenState();
     SeedRandomSource();
     SetStateDefaults();
+    // A run starts afresh whoever ran one before it in this process (the service, tests).
+    OutputStop = 0;
+    ItemsGiven.clear();
     if (WatchSessionStart != nullptr) WatchSessionStart();
 
     int count = 0;

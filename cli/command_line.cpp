@@ -49,6 +49,7 @@ const CommandOption Options[] = {
     {"kind", 0, "K", "items and hoard: only items of kind K; may be repeated", TakeKind},
     {"table", 0, "T", "items: only items of table T", TakeTable},
     {"trace", 0, nullptr, "batch text output: the draws under each roll", TakeTrace},
+    {"unique", 0, nullptr, "items and hoard: an item already given is rolled again", TakeUnique},
     {"help", 'h', nullptr, "show this help and exit", TakeHelp},
     {"version", 'V', nullptr, "show the version and exit", TakeVersion},
 };
@@ -56,7 +57,12 @@ const CommandOption Options[] = {
 const char* const UsageLine =
     "Usage: magicitems [OPTION]...\n"
     "       magicitems [OPTION]... items [N] | weapons [N]\n"
-    "       magicitems [OPTION]... count LEVEL | hoard LEVEL\n";
+    "       magicitems [OPTION]... count LEVEL | hoard LEVEL\n"
+#ifndef _WIN32
+    "       magicitems serve [--listen ADDRESS:PORT] [--tables DIR] [--log FILE]\n"
+    "                        [--allow-origin ORIGIN]...\n"
+#endif
+    ;
 
 const char* const Description =
     "Rolls magic items and intelligent weapons for the game master, full-screen in an\n"
@@ -180,6 +186,7 @@ int ReadCommandLine(int argc, char** argv) {
     optind = 0;
     opterr = 0;
     ForgetItemChoice();
+    UniqueWanted = false;
     Answer.clear();
     for (;;) {
         int found = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);

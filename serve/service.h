@@ -1,0 +1,7 @@
+// magicitems serve: the rolls of the batch commands over HTTP, for chat bots, virtual
+// tabletop macros and stream overlays on the game master's machine.
+#pragma once
+
+// `arguments[0]` is "serve"; the options follow. Runs until SIGTERM or Ctrl-C, finishing
+// the requests in flight, and returns the exit status.
+int RunService(int count, char** arguments);
