@@ -32,8 +32,10 @@ constexpr unsigned IdleSeconds = 10;
 // Connections open at once; past it new ones wait in the listen queue. With the memory
 // each may take, this bounds what the service holds whatever the clients do.
 constexpr unsigned MostConnections = 2000;
-// What one connection may hold of a request: its request line and headers.
-constexpr std::size_t ConnectionMemory = 16 * 1024;
+// What one connection may hold of a request: its request line, headers and the query's
+// parameters as the library splits them (a few hundred; past that it closes the
+// connection unanswered).
+constexpr std::size_t ConnectionMemory = 32 * 1024;
 constexpr unsigned ServiceThreads = 4;
 // How long a stop waits for the requests in flight to be answered.
 constexpr int StopWaitMilliseconds = 30000;
