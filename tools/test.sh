@@ -39,6 +39,10 @@ if [ "$quick" = no ]; then
         "./build/clang/tests/fuzz/$target" -max_total_time=20 -rss_limit_mb=1024 \
             "build/clang/fuzz-corpus-$target" tests/fuzz/table_seeds 2>&1 | tail -n 1
     done
+    # The service's query reading, as briefly.
+    mkdir -p build/clang/fuzz-corpus-serve_query_fuzz
+    ./build/clang/tests/fuzz/serve_query_fuzz -max_total_time=20 -rss_limit_mb=1024 \
+        build/clang/fuzz-corpus-serve_query_fuzz tests/fuzz/serve_query_seeds 2>&1 | tail -n 1
 
     # The build a newcomer types, without the presets: it must build without a warning,
     # with the tests under g++, and under clang++ with none of the test packages found.
@@ -62,7 +66,9 @@ fi
 step "g++ build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release
-ctest --preset release
+# The service's OpenAPI document is checked by a validator from npm, pinned there.
+(cd tests/serve/openapi && npm ci --no-audit --no-fund --loglevel=error)
+MI_SERVE_OPENAPI_REQUIRED=1 ctest --preset release
 
 if [ "$quick" = no ]; then
     step "Windows build (mingw-w64), its tests under wine, the zip, and the program under wine against the terminal program"
