@@ -57,12 +57,20 @@ const CommandOption Options[] = {
 const char* const UsageLine =
     "Usage: magicitems [OPTION]...\n"
     "       magicitems [OPTION]... items [N] | weapons [N]\n"
-    "       magicitems [OPTION]... count LEVEL | hoard LEVEL\n"
+    "       magicitems [OPTION]... count LEVEL | hoard LEVEL\n";
+
+// The HTTP service is a Unix program's part only.
 #ifndef _WIN32
-    "       magicitems serve [--listen ADDRESS:PORT] [--tables DIR] [--log FILE]\n"
-    "                        [--allow-origin ORIGIN]...\n"
+const char* const ServiceHelp =
+    "\n"
+    "The service (a command of its own, named first; see magicitems serve --help):\n"
+    "  serve [--listen ADDRESS:PORT] [--tables DIR] [--log FILE]\n"
+    "        [--allow-origin ORIGIN]...\n"
+    "                        answer HTTP requests for rolls, on 127.0.0.1:8080 unless\n"
+    "                        --listen says otherwise\n";
+#else
+const char* const ServiceHelp = "";
 #endif
-    ;
 
 const char* const Description =
     "Rolls magic items and intelligent weapons for the game master, full-screen in an\n"
@@ -98,7 +106,7 @@ std::string OptionHelp(const CommandOption& option) {
 std::string HelpText() {
     std::string text = std::string(UsageLine) + Description + "\nOptions:\n";
     for (const CommandOption& option : Options) text += OptionHelp(option);
-    return text + BatchCommandsHelp + Afterword;
+    return text + BatchCommandsHelp + ServiceHelp + Afterword;
 }
 
 // Writes to a stream and says whether it all got there: "magicitems --help > /dev/full"
