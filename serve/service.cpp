@@ -362,6 +362,9 @@ int RunService(int count, char** arguments) {
         SayError("magicitems: cannot write the log " + logName + ": " + Platform.Shell.LastStreamError() + "\n");
         return 1;
     }
-    SayError("magicitems: stopped\n");
+    // What making the rolls one at a time cost, for whoever measures it.
+    RollLockTimes lock = RollLockFigures();
+    SayError("magicitems: stopped after " + std::to_string(lock.rolls) + " answers from the tables; they held the roll lock " +
+             std::to_string(lock.held / 1000) + " ms and waited for it " + std::to_string(lock.waited / 1000) + " ms\n");
     return 0;
 }
