@@ -4,6 +4,7 @@
 #include "cli/command_line_run.h"
 #include "platform/unix/layer.h"
 #ifdef MAGICITEMS_SERVE
+#include "platform/batch/stop.h"
 #include "serve/service.h"
 #endif
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     // The service is a command of its own, named first: its options are not the program's.
     if (argc >= 2 && std::strcmp(argv[1], "serve") == 0) {
 #ifdef MAGICITEMS_SERVE
-        return RunService(argc - 1, argv + 1);
+        return RunService(argc - 1, argv + 1, ForgetBatchTables);
 #else
         Platform.Shell.WriteStandardError("magicitems: this build has no service (it needs libmicrohttpd)\n");
         return 1;

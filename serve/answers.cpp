@@ -32,6 +32,7 @@ std::uint64_t HeldMicroseconds = 0;
 
 std::string Gathered;
 std::string GatheredErrors;
+void (*ForgetTableLocations)() = nullptr;
 
 StreamResult GatherOutput(const std::uint8_t* bytes, int size) {
     Gathered.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
@@ -291,7 +292,8 @@ ServeAnswer OddsAnswer() {
 
 }  // namespace
 
-void StartServiceAnswers() {
+void StartServiceAnswers(void (*forgetTableLocations)()) {
+    ForgetTableLocations = forgetTableLocations;
     Platform.Shell.WriteStandardOutput = GatherOutput;
     Platform.Shell.FlushStandardOutput = GatherNothingMore;
     Platform.Shell.WriteStandardError = GatherError;
@@ -314,6 +316,7 @@ ServeAnswer Answer(const ServeRequest& request) {
     auto asked = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> hold(RollLock);
     auto got = std::chrono::steady_clock::now();
+    if (ForgetTableLocations != nullptr) ForgetTableLocations();
     ServeAnswer answer;
     if (request.endpoint == EndpointTables) {
         answer = TablesAnswer();

@@ -18,9 +18,9 @@ struct ServeAnswer {
 };
 
 // Takes over the shell's output streams for the service: the batch commands' output is
-// gathered for an answer instead of going to standard output. Called once, before the
-// first request.
-void StartServiceAnswers();
+// gathered for an answer instead of going to standard output; `forgetTableLocations`
+// is called before each answer read from the tables. Called once, before the first request.
+void StartServiceAnswers(void (*forgetTableLocations)());
 
 // The answer to a request already read and checked.
 ServeAnswer Answer(const ServeRequest& request);

@@ -246,7 +246,7 @@ void LogLibraryError(void*, const char* format, va_list arguments) {
 
 }  // namespace
 
-int RunService(int count, char** arguments) {
+int RunService(int count, char** arguments, void (*forgetTableLocations)()) {
     SayError = Platform.Shell.WriteStandardError;
     std::string listen = "127.0.0.1:8080";
     std::vector<std::string> cliArguments = {"magicitems"};
@@ -318,7 +318,7 @@ int RunService(int count, char** arguments) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    StartServiceAnswers();
+    StartServiceAnswers(forgetTableLocations);
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | (ipv6 ? MHD_USE_IPv6 : 0);
     MHD_Daemon* daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, HandleRequest, nullptr,

@@ -401,7 +401,9 @@ class Lifecycle(unittest.TestCase):
 
     def test_a_table_changed_on_disk_is_used_from_the_next_request_and_a_missing_one_refused(self):
         tables = table_copy(tempfile.mkdtemp(prefix="mi-change-"))
-        service = Service(tables=tables)
+        early = tempfile.mkdtemp(prefix="mi-early-")
+        # An empty folder first in the search, the tables after it.
+        service = Service("--tables", tables, tables=early)
         try:
             before = service.get_json("/v1/items?table=6&count=3&seed=5")[2]["lines"]
             write_table(tables, 6, ["Ring of the changed table"] * 20)
@@ -415,6 +417,9 @@ class Lifecycle(unittest.TestCase):
             self.assertEqual(service.get_json("/healthz")[0], 200)
             os.rename(os.path.join(tables, "gone"), os.path.join(tables, "table6.dat"))
             self.assertEqual(service.get_json("/v1/items?table=6&seed=5")[0], 200)
+            # A table put into an earlier folder of the search is read from then on.
+            write_table(early, 6, ["Ring of the earlier folder"] * 20)
+            self.assertEqual(service.get_json("/v1/items?table=6&seed=5")[2]["lines"], ["Ring of the earlier folder"])
         finally:
             service.close()
 
