@@ -18,6 +18,9 @@ def environment():
     env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "MAGICITEMS_"))}
     env.update({"XDG_DATA_HOME": "/nonexistent/magicitems-tests", "XDG_DATA_DIRS": "/nonexistent/magicitems-tests",
                 "TERM": "xterm-256color", "LANG": "C.UTF-8", "TZ": "UTC"})
+    # Under AddressSanitizer, freed memory is kept back for a while; a small quarantine
+    # keeps the memory figures about the service rather than about the sanitizer.
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=16").lstrip(":")
     return env
 
 

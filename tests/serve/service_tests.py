@@ -502,22 +502,30 @@ class Hostile(unittest.TestCase):
         sockets = []
         try:
             for i in range(1000):
-                s = socket.create_connection(("127.0.0.1", self.service.port), timeout=30)
-                # Idle ones, half requests, and requests not read back.
+                s = socket.socket()
+                s.settimeout(120)
+                # Idle ones, half requests, and large answers asked for and never read,
+                # through a small window that leaves most of each on the service's side.
+                if i % 3 == 2:
+                    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                s.connect(("127.0.0.1", self.service.port))
                 if i % 3 == 1:
                     s.sendall(b"GET /v1/items?count=5 HTTP/1.1\r\nHost: x\r\nX-Pad: " + b"p" * 4000)
                 elif i % 3 == 2:
-                    s.sendall(b"GET /v1/items?count=1000 HTTP/1.1\r\nHost: x\r\n\r\n")
+                    s.sendall(b"GET /v1/weapons?count=300 HTTP/1.1\r\nHost: x\r\n\r\n")
                 sockets.append(s)
                 if i % 250 == 0:
                     self.healthy()
             self.healthy()
             during = self.service.rss_kb()
+            # Every answer asked for has begun, whole, however long it waits to be read.
+            statuses = collections.Counter(sockets[i].recv(12) for i in range(2, 1000, 3))
+            self.assertEqual(statuses, {b"HTTP/1.1 200": 333})
         finally:
             for s in sockets:
                 s.close()
         self.healthy()
-        # Each connection may hold 16 KB of request and one answer of its own.
+        # 32 KB of request a connection; the answers not read wait in the kernel's buffers.
         self.assertLess(during - before, 200 * 1024, (before, during))
         # Once they are gone, so is what they held, near enough: the allocator keeps some.
         for _ in range(100):
