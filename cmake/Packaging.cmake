@@ -31,7 +31,7 @@ endforeach()
 # A systemd user unit for the service, installed where systemd looks for the units of
 # every user's session and never enabled by the package itself.
 if(MI_BUILD_SERVE)
-  install(FILES ${PROJECT_SOURCE_DIR}/serve/magicitems.service DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/user)
+  install(FILES ${PROJECT_SOURCE_DIR}/serve/magicitems.service DESTINATION lib/systemd/user)
 endif()
 
 # The changelog's first entry must be this version's, or the package would describe

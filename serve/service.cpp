@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <cstdarg>
 #include <cstdio>
 #include <chrono>
@@ -37,6 +40,9 @@ constexpr unsigned MostConnections = 2000;
 // connection unanswered).
 constexpr std::size_t ConnectionMemory = 32 * 1024;
 constexpr unsigned ServiceThreads = 4;
+// A client has this long from its connection (or its last answer) to send a whole request
+// line and headers, however slowly it trickles them in.
+constexpr int RequestHeadSeconds = 20;
 // How long a stop waits for the requests in flight to be answered.
 constexpr int StopWaitMilliseconds = 30000;
 
@@ -109,6 +115,61 @@ std::uint64_t MicrosecondsNow() {
                                           .count());
 }
 
+// One connection, for the deadline of its request head.
+struct ConnectionState {
+    MHD_socket socket;
+    std::uint64_t deadline;  // microseconds, steady clock
+    bool headRead = false;
+    bool cut = false;
+};
+
+// Every connection open, held while the watch looks at them and while the library tells
+// of one opened or closed: it tells before it closes the socket, so a socket the watch
+// shuts down is always still the connection's own.
+std::mutex ConnectionsLock;
+std::set<ConnectionState*> Connections;
+std::atomic<bool> Watching{false};
+
+void ConnectionChanged(void*, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode change) {
+    std::lock_guard<std::mutex> hold(ConnectionsLock);
+    if (change == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (info == nullptr) return;
+        auto* state = new ConnectionState{info->connect_fd,
+                                          MicrosecondsNow() + RequestHeadSeconds * 1000000ull};
+        Connections.insert(state);
+        *context = state;
+    } else if (*context != nullptr) {
+        auto* state = static_cast<ConnectionState*>(*context);
+        Connections.erase(state);
+        delete state;
+        *context = nullptr;
+    }
+}
+
+ConnectionState* ConnectionOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info != nullptr ? static_cast<ConnectionState*>(info->socket_context) : nullptr;
+}
+
+// A client that trickles its request in, a byte now and then, never goes idle long
+// enough for the library's timeout: past its deadline its connection is shut down, and
+// the library closes it as one the client ended.
+void WatchRequestHeads() {
+    while (Watching.load()) {
+        timespec pause = {0, 250 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+        std::uint64_t now = MicrosecondsNow();
+        std::lock_guard<std::mutex> hold(ConnectionsLock);
+        for (ConnectionState* state : Connections) {
+            if (!state->headRead && !state->cut && now > state->deadline) {
+                shutdown(state->socket, SHUT_RDWR);
+                state->cut = true;
+            }
+        }
+    }
+}
+
 // One request from its first line to its answer.
 struct RequestState {
     std::string uri;
@@ -126,7 +187,12 @@ void* RequestStarted(void*, const char* uri, MHD_Connection*) {
     return state;
 }
 
-void RequestCompleted(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+void RequestCompleted(void*, MHD_Connection* connection, void** context, MHD_RequestTerminationCode) {
+    if (ConnectionState* open = ConnectionOf(connection); open != nullptr) {
+        std::lock_guard<std::mutex> hold(ConnectionsLock);
+        open->headRead = false;
+        open->deadline = MicrosecondsNow() + RequestHeadSeconds * 1000000ull;
+    }
     auto* state = static_cast<RequestState*>(*context);
     if (state == nullptr) return;
     std::string path = state->uri.substr(0, state->uri.find('?'));
@@ -204,6 +270,10 @@ MHD_Result HandleRequest(void*, MHD_Connection* connection, const char*, const c
                          const char*, std::size_t* uploadSize, void** context) {
     auto* state = static_cast<RequestState*>(*context);
     if (state == nullptr) return MHD_NO;
+    if (ConnectionState* open = ConnectionOf(connection); open != nullptr) {
+        std::lock_guard<std::mutex> hold(ConnectionsLock);
+        open->headRead = true;
+    }
     // A body is refused before any of it is read; the connection is closed after the
     // answer, since what follows on it would be the body.
     const char* length = HeaderOf(connection, "Content-Length");
@@ -330,6 +400,7 @@ int RunService(int count, char** arguments, void (*forgetTableLocations)()) {
         MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,
         MHD_OPTION_URI_LOG_CALLBACK, RequestStarted, nullptr,
         MHD_OPTION_NOTIFY_COMPLETED, RequestCompleted, nullptr,
+        MHD_OPTION_NOTIFY_CONNECTION, ConnectionChanged, nullptr,
         MHD_OPTION_EXTERNAL_LOGGER, LogLibraryError, nullptr,
         MHD_OPTION_END);
     if (daemon == nullptr) {
@@ -344,6 +415,8 @@ int RunService(int count, char** arguments, void (*forgetTableLocations)()) {
         port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
                                                  : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     }
+    Watching.store(true);
+    std::thread watch(WatchRequestHeads);
     std::string shown = listen.substr(0, listen.rfind(':')) + ":" + std::to_string(port);
     SayError("magicitems: serving on http://" + shown + "/ (SIGTERM or Ctrl-C stops)\n");
 
@@ -358,6 +431,8 @@ int RunService(int count, char** arguments, void (*forgetTableLocations)()) {
         nanosleep(&pause, nullptr);
     }
     MHD_stop_daemon(daemon);
+    Watching.store(false);
+    watch.join();
     if (signalNumber == SIGUSR1) {
         SayError("magicitems: cannot write the log " + logName + ": " + Platform.Shell.LastStreamError() + "\n");
         return 1;

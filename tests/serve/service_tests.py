@@ -487,6 +487,26 @@ class Hostile(unittest.TestCase):
                 self.assertEqual(s.recv(4096), b"")
                 self.assertLess(time.monotonic() - started, 30)
 
+    def test_a_client_that_trickles_its_request_is_closed_after_the_deadline(self):
+        # A header line every 2 seconds never lets the connection go idle; 20 seconds from
+        # its start the service shuts it down. The test waits three times that.
+        with socket.create_connection(("127.0.0.1", self.service.port), timeout=10) as s:
+            s.sendall(b"GET /healthz HTTP/1.1\r\n")
+            started = time.monotonic()
+            closed = False
+            while time.monotonic() - started < 60 and not closed:
+                try:
+                    s.sendall(b"X-Slow: a\r\n")
+                    s.settimeout(2)
+                    closed = s.recv(4096) == b""
+                except socket.timeout:
+                    pass
+                except (BrokenPipeError, ConnectionResetError):
+                    closed = True
+            self.assertTrue(closed)
+            self.assertGreaterEqual(time.monotonic() - started, 19)
+        self.healthy()
+
     def test_half_closed_sockets_still_get_their_answer(self):
         answer = raw_exchange(self.service.port, b"GET /v1/items?seed=3 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
                               shut_write=True)
