@@ -13,8 +13,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
-#include <cstdarg>
-#include <cstdio>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -307,13 +306,6 @@ MHD_Result HandleRequest(void*, MHD_Connection* connection, const char*, const c
     return Send(connection, state, Answer(request), roll);
 }
 
-void LogLibraryError(void*, const char* format, va_list arguments) {
-    char message[512];
-    std::vsnprintf(message, sizeof message, format, arguments);
-    // The library's notes on clients that misbehave are theirs, not the service's faults.
-    (void)message;
-}
-
 }  // namespace
 
 int RunService(int count, char** arguments, void (*forgetTableLocations)()) {
@@ -389,7 +381,9 @@ int RunService(int count, char** arguments, void (*forgetTableLocations)()) {
     signal(SIGPIPE, SIG_IGN);
 
     StartServiceAnswers(forgetTableLocations);
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG | (ipv6 ? MHD_USE_IPv6 : 0);
+    // No MHD_USE_ERROR_LOG: the library's notes on clients that misbehave are about them,
+    // not faults of the service, and would fill a journal at a client's will.
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | (ipv6 ? MHD_USE_IPv6 : 0);
     MHD_Daemon* daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, HandleRequest, nullptr,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
@@ -401,7 +395,6 @@ int RunService(int count, char** arguments, void (*forgetTableLocations)()) {
         MHD_OPTION_URI_LOG_CALLBACK, RequestStarted, nullptr,
         MHD_OPTION_NOTIFY_COMPLETED, RequestCompleted, nullptr,
         MHD_OPTION_NOTIFY_CONNECTION, ConnectionChanged, nullptr,
-        MHD_OPTION_EXTERNAL_LOGGER, LogLibraryError, nullptr,
         MHD_OPTION_END);
     if (daemon == nullptr) {
         SayError("magicitems: cannot listen on " + listen + ": " + std::strerror(errno) + "\n");

@@ -377,6 +377,17 @@ class Lifecycle(unittest.TestCase):
             self.assertEqual(run.returncode, 2, options)
             self.assertIn(words, run.stderr)
 
+    def test_an_address_taken_is_said_and_status_1(self):
+        service = Service()
+        try:
+            run = subprocess.run([os.environ["MI_PROGRAM"], "serve", "--listen", "127.0.0.1:%d" % service.port],
+                                 env=environment(), capture_output=True, timeout=60)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn(b"cannot listen on 127.0.0.1:%d" % service.port, run.stderr)
+            self.assertEqual(service.get_json("/healthz")[0], 200)
+        finally:
+            service.close()
+
     def test_cors_only_for_the_origins_given(self):
         service = Service("--allow-origin", "http://localhost:30000", "--allow-origin", "https://vtt.example")
         try:
