@@ -55,6 +55,9 @@ std::unordered_set<std::string> ItemsGiven;
 // How many rolls --unique makes for one item before it says that the tables have no new
 // item left: a table of twenty lines asked for its twenty-first item would roll for ever.
 constexpr int MostUniqueRolls = 100000;
+constexpr int ExitNoNewItem = 1;
+// The run stopped there; what it gave before still goes out whole.
+bool NoNewItemLeft = false;
 
 // One item that this run has not given yet: the roll is made again, whole, until its text
 // is new, so the items that are left keep their odds in proportion to one another.
@@ -68,7 +71,7 @@ bool RollNewItem() {
     Platform.Shell.WriteStandardError("magicitems: --unique: no new item in " + std::to_string(MostUniqueRolls) +
                                       " rolls after " + std::to_string(ItemsGiven.size()) +
                                       " different items\n");
-    OutputStop = ExitWriteFailed;
+    NoNewItemLeft = true;
     return false;
 }
 
@@ -140,6 +143,7 @@ int RunBatch() {
     // A run starts afresh whoever ran one before it in this process (the service, tests).
     OutputStop = 0;
     ItemsGiven.clear();
+    NoNewItemLeft = false;
     if (WatchSessionStart != nullptr) WatchSessionStart();
 
     int count = 0;
@@ -165,5 +169,6 @@ int RunBatch() {
             break;
     }
     if (OutputStop == 0) TellOutputResult(Platform.Shell.FlushStandardOutput());
+    if (OutputStop == 0 && NoNewItemLeft) return ExitNoNewItem;
     return OutputStop;
 }

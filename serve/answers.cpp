@@ -33,6 +33,12 @@ std::uint64_t HeldMicroseconds = 0;
 std::string Gathered;
 std::string GatheredErrors;
 void (*ForgetTableLocations)() = nullptr;
+// Looking for every table along the folders again costs about a millisecond, more than
+// a roll: it is done at most once a second, so a table put into an earlier folder is read
+// from the first request a second after it came. A table changed where it was found is
+// read again by every roll.
+constexpr auto TableSearchAge = std::chrono::seconds(1);
+std::chrono::steady_clock::time_point TablesLastSought;
 
 StreamResult GatherOutput(const std::uint8_t* bytes, int size) {
     Gathered.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
@@ -316,7 +322,10 @@ ServeAnswer Answer(const ServeRequest& request) {
     auto asked = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> hold(RollLock);
     auto got = std::chrono::steady_clock::now();
-    if (ForgetTableLocations != nullptr) ForgetTableLocations();
+    if (ForgetTableLocations != nullptr && got - TablesLastSought >= TableSearchAge) {
+        ForgetTableLocations();
+        TablesLastSought = got;
+    }
     ServeAnswer answer;
     if (request.endpoint == EndpointTables) {
         answer = TablesAnswer();

@@ -291,6 +291,13 @@ class Unique(unittest.TestCase):
             # One degree of freedom: 10.8 is the 0.1% point.
             self.assertLess(chi_square, 10.8, (first, pairs))
 
+    def test_a_table_with_no_new_item_left_stops_the_batch_command(self):
+        run = subprocess.run([os.environ["MI_PROGRAM"], "--tables", self.tables, "--seed", "1", "--unique",
+                              "--table", "6", "items", "4"], env=environment(), capture_output=True, timeout=120)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(sorted(run.stdout.decode().split("\n")[:-1]), ["Ring of A", "Ring of B", "Ring of C"])
+        self.assertIn(b"--unique: no new item in 100000 rolls after 3 different items", run.stderr)
+
     def test_unique_is_for_items_and_hoard_only_in_the_batch_commands(self):
         for command in (["weapons", "2"], ["count", "3"], []):
             run = subprocess.run([sys.argv[0] and os.environ["MI_PROGRAM"], "--unique", *command], env=environment(),
@@ -428,8 +435,10 @@ class Lifecycle(unittest.TestCase):
             self.assertEqual(service.get_json("/healthz")[0], 200)
             os.rename(os.path.join(tables, "gone"), os.path.join(tables, "table6.dat"))
             self.assertEqual(service.get_json("/v1/items?table=6&seed=5")[0], 200)
-            # A table put into an earlier folder of the search is read from then on.
+            # A table put into an earlier folder of the search is read from the first request
+            # a second after it came (the folders are searched again at most once a second).
             write_table(early, 6, ["Ring of the earlier folder"] * 20)
+            time.sleep(1.1)
             self.assertEqual(service.get_json("/v1/items?table=6&seed=5")[2]["lines"], ["Ring of the earlier folder"])
         finally:
             service.close()
