@@ -226,7 +226,8 @@ MHD_Result Send(MHD_Connection* connection, RequestState* state, const ServeAnsw
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
     MHD_add_response_header(response, "Cache-Control", roll ? "no-store" : "no-cache");
     if (answer.seedUsed) MHD_add_response_header(response, "X-Magicitems-Seed", std::to_string(answer.seed).c_str());
-    if (!AllowedOrigins.empty()) MHD_add_response_header(response, "Vary", "Origin, Accept");
+    // A roll's form hangs on Accept, and with origins given the CORS header on Origin.
+    MHD_add_response_header(response, "Vary", AllowedOrigins.empty() ? "Accept" : "Accept, Origin");
     const char* origin = HeaderOf(connection, "Origin");
     if (OriginAllowed(origin)) {
         MHD_add_response_header(response, "Access-Control-Allow-Origin", origin);
