@@ -4,6 +4,7 @@ limit and refusal, the stop, the log, CORS, and clients that misbehave."""
 import collections
 import json
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -242,6 +243,7 @@ class Unique(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tables = tempfile.mkdtemp(prefix="mi-unique-")
+        cls.addClassCleanup(shutil.rmtree, cls.tables, True)
         table_copy(cls.tables)
         # Ring of A on half the lines, B and C on a quarter each.
         write_table(cls.tables, 6, ["Ring of A"] * 10 + ["Ring of B"] * 5 + ["Ring of C"] * 5)
@@ -346,6 +348,7 @@ class Lifecycle(unittest.TestCase):
 
     def test_the_log_has_a_line_per_request_by_the_session_logs_rules(self):
         folder = tempfile.mkdtemp(prefix="mi-log-")
+        self.addCleanup(shutil.rmtree, folder, True)
         log = os.path.join(folder, "requests.jsonl")
         with open(log, "w") as f:
             f.write('{"cut":"short')  # a last line cut short by something else
@@ -420,6 +423,8 @@ class Lifecycle(unittest.TestCase):
     def test_a_table_changed_on_disk_is_used_from_the_next_request_and_a_missing_one_refused(self):
         tables = table_copy(tempfile.mkdtemp(prefix="mi-change-"))
         early = tempfile.mkdtemp(prefix="mi-early-")
+        self.addCleanup(shutil.rmtree, tables, True)
+        self.addCleanup(shutil.rmtree, early, True)
         # An empty folder first in the search, the tables after it.
         service = Service("--tables", tables, tables=early)
         try:
