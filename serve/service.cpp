@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -176,7 +178,54 @@ struct RequestState {
     int status = 0;
     bool seedUsed = false;
     std::uint32_t seed = 0;
+    // A request that reads the tables is answered by the roll thread while its
+    // connection is suspended; the answer is sent once it is resumed.
+    ServeRequest request;
+    bool roll = false;
+    ServeAnswer answer;
+    std::atomic<bool> answered{false};
 };
+
+// The rolls are made one at a time in a thread of their own, so that the library's
+// threads never wait for one: /healthz and every connection they serve go on meanwhile.
+struct RollJob {
+    MHD_Connection* connection;
+    RequestState* state;
+};
+std::mutex JobsLock;
+std::condition_variable JobsWaiting;
+std::deque<RollJob> Jobs;
+bool JobsStopping = false;
+
+// Once stopping, the jobs still queued are answered at once, so that every suspended
+// connection is resumed before the library stops.
+void MakeRolls() {
+    for (;;) {
+        RollJob job;
+        bool stopping;
+        {
+            std::unique_lock<std::mutex> hold(JobsLock);
+            JobsWaiting.wait(hold, [] { return !Jobs.empty() || JobsStopping; });
+            if (Jobs.empty()) return;
+            job = Jobs.front();
+            Jobs.pop_front();
+            stopping = JobsStopping;
+        }
+        job.state->answer = stopping ? RefusalAnswer({503, "", "the service is stopping"}) : Answer(job.state->request);
+        job.state->answered.store(true, std::memory_order_release);
+        MHD_resume_connection(job.connection);
+    }
+}
+
+// Hands the request to the roll thread; false when the service is stopping.
+bool QueueRoll(MHD_Connection* connection, RequestState* state) {
+    std::lock_guard<std::mutex> hold(JobsLock);
+    if (JobsStopping) return false;
+    MHD_suspend_connection(connection);
+    Jobs.push_back({connection, state});
+    JobsWaiting.notify_one();
+    return true;
+}
 
 void* RequestStarted(void*, const char* uri, MHD_Connection*) {
     auto* state = new RequestState;
@@ -270,6 +319,7 @@ MHD_Result HandleRequest(void*, MHD_Connection* connection, const char*, const c
                          const char*, std::size_t* uploadSize, void** context) {
     auto* state = static_cast<RequestState*>(*context);
     if (state == nullptr) return MHD_NO;
+    if (state->answered.load(std::memory_order_acquire)) return Send(connection, state, state->answer, state->roll);
     if (ConnectionState* open = ConnectionOf(connection); open != nullptr) {
         std::lock_guard<std::mutex> hold(ConnectionsLock);
         open->headRead = true;
@@ -304,7 +354,13 @@ MHD_Result HandleRequest(void*, MHD_Connection* connection, const char*, const c
     bool roll = request.endpoint == EndpointItems || request.endpoint == EndpointHoard ||
                 request.endpoint == EndpointCount || request.endpoint == EndpointWeapons;
     if (!roll) request.format = ServeJson;
-    return Send(connection, state, Answer(request), roll);
+    if (request.endpoint == EndpointHealth || request.endpoint == EndpointOpenApi) {
+        return Send(connection, state, Answer(request), roll);
+    }
+    state->request = std::move(request);
+    state->roll = roll;
+    if (QueueRoll(connection, state)) return MHD_YES;
+    return Refused(connection, state, 503, "", "the service is stopping");
 }
 
 }  // namespace
@@ -384,7 +440,7 @@ int RunService(int count, char** arguments, void (*forgetTableLocations)()) {
     StartServiceAnswers(forgetTableLocations);
     // No MHD_USE_ERROR_LOG: the library's notes on clients that misbehave are about them,
     // not faults of the service, and would fill a journal at a client's will.
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | (ipv6 ? MHD_USE_IPv6 : 0);
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_ALLOW_SUSPEND_RESUME | (ipv6 ? MHD_USE_IPv6 : 0);
     MHD_Daemon* daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, HandleRequest, nullptr,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
@@ -411,6 +467,7 @@ int RunService(int count, char** arguments, void (*forgetTableLocations)()) {
     }
     Watching.store(true);
     std::thread watch(WatchRequestHeads);
+    std::thread rolls(MakeRolls);
     std::string shown = listen.substr(0, listen.rfind(':')) + ":" + std::to_string(port);
     SayError("magicitems: serving on http://" + shown + "/ (SIGTERM or Ctrl-C stops)\n");
 
@@ -424,6 +481,12 @@ int RunService(int count, char** arguments, void (*forgetTableLocations)()) {
         timespec pause = {0, 10 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }
+    {
+        std::lock_guard<std::mutex> hold(JobsLock);
+        JobsStopping = true;
+        JobsWaiting.notify_all();
+    }
+    rolls.join();
     MHD_stop_daemon(daemon);
     Watching.store(false);
     watch.join();

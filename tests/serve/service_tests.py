@@ -562,6 +562,17 @@ class Hostile(unittest.TestCase):
                 if i % 250 == 0:
                     self.healthy()
             self.healthy()
+            # /healthz does not wait for the rolls: some answers asked for have not begun.
+            waiting = 0
+            for i in range(2, 1000, 3):
+                sockets[i].setblocking(False)
+                try:
+                    sockets[i].recv(1, socket.MSG_PEEK)
+                except BlockingIOError:
+                    waiting += 1
+                sockets[i].setblocking(True)
+                sockets[i].settimeout(120)
+            self.assertGreater(waiting, 0)
             during = self.service.rss_kb()
             # Every answer asked for has begun, whole, however long it waits to be read.
             statuses = collections.Counter(sockets[i].recv(12) for i in range(2, 1000, 3))
