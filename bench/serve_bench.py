@@ -3,7 +3,8 @@
 machine in the same run: requests per second and p50/p99 latency from wrk for
 /v1/items?count=1 and count=100, as a ratio to hello; what making the rolls one at a time
 costs (one client against sixteen, and the roll lock's own account); memory after 100,000
-requests (ab); start-up time to the first /healthz answered. A benchmark, not a test.
+requests (ab); start-up time to the first /healthz answered; /healthz while the rolls are
+busy. A benchmark, not a test.
 
     python3 bench/serve_bench.py [BUILD]      (BUILD: build/release)"""
 import os
@@ -92,6 +93,13 @@ one = wrk("http://127.0.0.1:%d/v1/items?count=100" % service_port, threads=1, co
 sixteen = wrk("http://127.0.0.1:%d/v1/items?count=100" % service_port)
 print("  count=100, 1 client: %.0f req/s; 16 clients: %.0f req/s (x%.2f with %d cores)"
       % (one[0], sixteen[0], sixteen[0] / one[0], os.cpu_count()))
+# /healthz from one client while sixteen others keep the rolls busy.
+busy = subprocess.Popen(["wrk", "-t4", "-c16", "-d" + DURATION, "http://127.0.0.1:%d/v1/items?count=100" % service_port],
+                        stdout=subprocess.DEVNULL)
+time.sleep(0.5)
+health = wrk("http://127.0.0.1:%d/healthz" % service_port, threads=1, connections=1)
+busy.wait()
+print("  /healthz beside 16 clients rolling count=100: %.0f req/s  p50 %.3f ms  p99 %.3f ms" % health)
 print("  " + stop(service).strip().replace("magicitems: ", "service: "))
 stop(helloer)
 
