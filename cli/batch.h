@@ -16,6 +16,10 @@ extern bool FormatGiven;
 extern bool TraceWanted;
 // --log FILE, empty when no log is kept.
 extern std::string LogFileName;
+// --unique: an item whose text this run has already given is rolled again, and the
+// number of times it was is kept for its record.
+extern bool UniqueWanted;
+extern int UniqueRollsAgain;
 
 // The most items or weapons one batch command rolls.
 constexpr int MostBatchRolls = 1000000;
@@ -26,6 +30,7 @@ int TakeSeed(const char* argument);
 int TakeFormat(const char* argument);
 int TakeTrace(const char* argument);
 int TakeLog(const char* argument);
+int TakeUnique(const char* argument);
 // The words left after the options: none for the full screen, or a batch command and its
 // number. GoOnToFullScreen when they make sense (BatchCommand then says which).
 int TakeBatchCommand(int count, char** words);

@@ -13,6 +13,8 @@ BatchFormatKind BatchFormat = BatchText;
 bool FormatGiven = false;
 bool TraceWanted = false;
 std::string LogFileName;
+bool UniqueWanted = false;
+int UniqueRollsAgain = 0;
 
 const char* const BatchCommandsHelp =
     "\n"
@@ -22,7 +24,8 @@ const char* const BatchCommandsHelp =
     "  count LEVEL           how many magic items a PC of LEVEL (1 to 20) owns\n"
     "  hoard LEVEL           that count, then that many items\n"
     "Items of some kinds only: items N --kind K (again for more kinds), hoard LEVEL\n"
-    "--kind K; of one table: items N --table T. magicitems-tables kinds lists them.\n";
+    "--kind K; of one table: items N --table T. magicitems-tables kinds lists them.\n"
+    "No item text twice in one run of items or hoard: --unique.\n";
 
 namespace {
 
@@ -101,8 +104,16 @@ int TakeLog(const char* argument) {
     return GoOnToFullScreen;
 }
 
+int TakeUnique(const char*) {
+    UniqueWanted = true;
+    return GoOnToFullScreen;
+}
+
 int TakeBatchCommand(int count, char** words) {
     BatchCommand = NoBatchCommand;
+    if (UniqueWanted && (count == 0 || (std::strcmp(words[0], "items") != 0 && std::strcmp(words[0], "hoard") != 0))) {
+        return UsageMistake("--unique is for the commands items and hoard");
+    }
     if (count == 0) {
         if (FormatGiven || TraceWanted) {
             return UsageMistake(std::string(FormatGiven ? "--format" : "--trace") +

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "cli/batch.h"
 #include "cli/batch_foundry.h"
@@ -50,11 +51,40 @@ bool Emit(const std::string& bytes) {
         reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size())));
 }
 
+// The texts this run has given, for --unique.
+std::unordered_set<std::string> ItemsGiven;
+// How many rolls --unique makes for one item before it says that the tables have no new
+// item left: a table of twenty lines asked for its twenty-first item would roll for ever.
+constexpr int MostUniqueRolls = 100000;
+constexpr int ExitNoNewItem = 1;
+// The run stopped there; what it gave before still goes out whole.
+bool NoNewItemLeft = false;
+
+// One item that this run has not given yet: the roll is made again, whole, until its text
+// is new, so the items that are left keep their odds in proportion to one another.
+bool RollNewItem() {
+    UniqueRollsAgain = 0;
+    for (;;) {
+        RollWantedItem();
+        if (ItemsGiven.insert(std::string(TextView(ItemText))).second) return true;
+        if (++UniqueRollsAgain >= MostUniqueRolls) break;
+    }
+    Platform.Shell.WriteStandardError("magicitems: --unique: no new item in " + std::to_string(MostUniqueRolls) +
+                                      " rolls after " + std::to_string(ItemsGiven.size()) +
+                                      " different items\n");
+    NoNewItemLeft = true;
+    return false;
+}
+
 // The session log hears of each roll before its output goes out, so that the log holds
 // every item a reader may have seen.
 bool EmitItem(int number) {
     ItemNumber = number;
-    RollWantedItem();
+    if (!UniqueWanted) {
+        RollWantedItem();
+    } else if (!RollNewItem()) {
+        return false;
+    }
     if (RollWatch.item != nullptr) RollWatch.item();
     if (BatchFormat == BatchFoundry) {
         AddFoundryItem();
@@ -128,6 +158,10 @@ int RunBatch() {
     ResetScreenState();
     SeedRandomSource();
     SetStateDefaults();
+    // A run starts afresh whoever ran one before it in this process (the service, tests).
+    OutputStop = 0;
+    ItemsGiven.clear();
+    NoNewItemLeft = false;
     if (RollWatch.sessionStart != nullptr) RollWatch.sessionStart();
 
     if (BatchFormat == BatchFoundry) StartFoundryJournal(FoundryJournalCommand());
@@ -156,5 +190,6 @@ int RunBatch() {
     // The journal is one document, so it goes out whole once the run is done.
     if (BatchFormat == BatchFoundry && OutputStop == 0) Emit(FoundryJournal());
     if (OutputStop == 0) TellOutputResult(Platform.Shell.FlushStandardOutput());
+    if (OutputStop == 0 && NoNewItemLeft) return ExitNoNewItem;
     return OutputStop;
 }

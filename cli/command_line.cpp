@@ -51,6 +51,7 @@ const CommandOption Options[] = {
     {"table", 0, "T", "items: only items of table T, rolled on directly;\n"
                        "given once (several tables: --kind)", TakeTable},
     {"trace", 0, nullptr, "batch text output: the draws under each roll", TakeTrace},
+    {"unique", 0, nullptr, "items and hoard: an item already given is rolled again", TakeUnique},
     {"help", 'h', nullptr, "show this help and exit", TakeHelp},
     {"version", 'V', nullptr, "show the version and exit", TakeVersion},
 };
@@ -59,6 +60,19 @@ const char* const UsageLine =
     "Usage: magicitems [OPTION]...\n"
     "       magicitems [OPTION]... items [N] | weapons [N]\n"
     "       magicitems [OPTION]... count LEVEL | hoard LEVEL\n";
+
+// The HTTP service is a Unix program's part only.
+#ifndef _WIN32
+const char* const ServiceHelp =
+    "\n"
+    "The service (a command of its own, named first; see magicitems serve --help):\n"
+    "  serve [--listen ADDRESS:PORT] [--tables DIR] [--log FILE]\n"
+    "        [--allow-origin ORIGIN]...\n"
+    "                        answer HTTP requests for rolls, on 127.0.0.1:8080 unless\n"
+    "                        --listen says otherwise\n";
+#else
+const char* const ServiceHelp = "";
+#endif
 
 const char* const Description =
     "Rolls magic items and intelligent weapons for the game master, full-screen in an\n"
@@ -93,7 +107,7 @@ std::string OptionHelp(const CommandOption& option) {
 std::string HelpText() {
     std::string text = std::string(UsageLine) + Description + "\nOptions:\n";
     for (const CommandOption& option : Options) text += OptionHelp(option);
-    return text + BatchCommandsHelp + Afterword;
+    return text + BatchCommandsHelp + ServiceHelp + Afterword;
 }
 
 // Writes to a stream and says whether it all got there: "magicitems --help > /dev/full"
@@ -181,6 +195,7 @@ int ReadCommandLine(int argc, char** argv) {
     optind = 0;
     opterr = 0;
     ForgetItemChoice();
+    UniqueWanted = false;
     Answer.clear();
     for (;;) {
         int found = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);

@@ -1,5 +1,7 @@
 #include "cli/roll_record.h"
 
+#include "cli/batch.h"
+
 #include "cli/json_line.h"
 #include "flow/count_roll.h"
 #include "cli/record_table_words.h"
@@ -108,6 +110,9 @@ const std::string& ItemLine(int number, const RollDestination* destination) {
     for (int i = 0; i < ItemRoll.drawCount; ++i) PutDraw(ItemRoll.draws[i].die, ItemRoll.draws[i].roll);
     EndArray(Record);
     PutTableWords(Record, ItemRoll.table);
+    // Under --unique, how many rolls gave an item already given and were made again; the
+    // draws above are those of the roll that was kept.
+    if (UniqueWanted) PutNumberField(Record, "rolled_again", UniqueRollsAgain);
     return EndWith(destination);
 }
 

@@ -28,6 +28,12 @@ foreach(program magicitems magicitems-tables)
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME ${program})
 endforeach()
 
+# A systemd user unit for the service, installed where systemd looks for the units of
+# every user's session and never enabled by the package itself.
+if(MI_BUILD_SERVE)
+  install(FILES ${PROJECT_SOURCE_DIR}/serve/magicitems.service DESTINATION lib/systemd/user)
+endif()
+
 # The changelog's first entry must be this version's, or the package would describe
 # another release than the one it holds.
 set(mi_changelog_in ${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in)

@@ -46,7 +46,7 @@ _magicitems()
             -t?*)
                 [[ $folder ]] || folder=${word#-t}
                 ;;
-            --seed | -s | --log | --format | --kind | --table)
+            --seed | -s | --log | --format | --kind | --table | --listen | --allow-origin)
                 ((i++))
                 ;;
         esac
@@ -70,22 +70,26 @@ _magicitems()
                 COMPREPLY=($(compgen -W "$(_magicitems_kinds "$folder")" -- "$cur"))
                 return
                 ;;
-            --seed | -s | --table)
+            --seed | -s | --table | --listen | --allow-origin)
                 return
                 ;;
         esac
         $split && return
 
+        if [[ $cur == -* && $command == serve ]]; then
+            COMPREPLY=($(compgen -W '--listen --tables --log --allow-origin --help' -- "$cur"))
+            return
+        fi
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W '--tables --seed --log --format --trace --kind
-                --table --help --version' -- "$cur"))
+                --table --unique --help --version' -- "$cur"))
             return
         fi
     fi
 
     case $command in
         "")
-            COMPREPLY=($(compgen -W 'items weapons count hoard' -- "$cur"))
+            COMPREPLY=($(compgen -W 'items weapons count hoard serve' -- "$cur"))
             ;;
         count | hoard)
             # A player character's level, 1 to 20.

@@ -13,6 +13,8 @@ command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 # The terminal's abilities come from its terminfo entry.
 [ -f /usr/include/term.h ] || need+=(libncurses-dev)
+# magicitems serve answers HTTP through libmicrohttpd.
+[ -f /usr/include/microhttpd.h ] || need+=(libmicrohttpd-dev)
 
 if [ ${#need[@]} -eq 0 ]; then
     exit 0

@@ -41,6 +41,11 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-6
 [ -x /usr/lib/wine/wine64 ] || need+=(wine64 wine)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 command -v unzip >/dev/null || need+=(unzip)
+# The service's tests: curl and Python as its clients; its benchmark's load tool.
+command -v curl >/dev/null || need+=(curl)
+command -v python3 >/dev/null || need+=(python3)
+command -v wrk >/dev/null || need+=(wrk)
+command -v ab >/dev/null || need+=(apache2-utils)
 # libFuzzer and the sanitizers' runtime for clang.
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need+=(libclang-rt-dev)

@@ -43,6 +43,10 @@ if [ "$quick" = no ]; then
     mkdir -p build/clang/fuzz-corpus-catalogue_fuzz
     ./build/clang/tests/fuzz/catalogue_fuzz -max_total_time=20 -rss_limit_mb=1024 \
         build/clang/fuzz-corpus-catalogue_fuzz tests/fuzz/catalogue_seeds 2>&1 | tail -n 1
+    # The service's query reading, as briefly.
+    mkdir -p build/clang/fuzz-corpus-serve_query_fuzz
+    ./build/clang/tests/fuzz/serve_query_fuzz -max_total_time=20 -rss_limit_mb=1024 \
+        build/clang/fuzz-corpus-serve_query_fuzz tests/fuzz/serve_query_seeds 2>&1 | tail -n 1
 
     # The build a newcomer types, without the presets: it must build without a warning,
     # with the tests under g++, and under clang++ with none of the test packages found.
@@ -67,9 +71,11 @@ step "g++ build and tests, with the Foundry module"
 cmake --preset release >/dev/null
 cmake --build --preset release
 # The module's pack is compiled by Foundry's own command line tool (npm ci of the pinned
-# one), so that the module test has a module to check and must not skip.
+# one), so that the module test has a module to check and must not skip; the service's
+# OpenAPI document is checked by a validator from npm, pinned there.
 cmake --build --preset release --target foundry_module
-MI_FOUNDRY_REQUIRED=1 ctest --preset release
+(cd tests/serve/openapi && npm ci --no-audit --no-fund --loglevel=error)
+MI_FOUNDRY_REQUIRED=1 MI_SERVE_OPENAPI_REQUIRED=1 ctest --preset release
 
 if [ "$quick" = no ]; then
     step "Windows build (mingw-w64), its tests under wine, the zip, and the program under wine against the terminal program"

@@ -49,7 +49,12 @@ help_commands=$("$tables_tool" --help | sed -nE 's/^(usage:)? +magicitems-tables
 
 # Each case: the line up to the cursor, then what the completion offers, sorted.
 cases=$(cat <<'EOF'
-magicitems |count hoard items weapons
+magicitems |count hoard items serve weapons
+magicitems serve -|--allow-origin --help --listen --log --tables
+magicitems serve --tables |campaign mine
+magicitems serve --log n|notes.txt
+magicitems serve --listen |
+magicitems --unique items --t|--table --tables --trace
 magicitems --seed 5 it|items
 magicitems items --t|--table --tables --trace
 magicitems --format |foundry json markdown text
@@ -138,9 +143,9 @@ while IFS="|" read -r line expected; do
     fi
 done <<<"$CASES"
 
-# What the programs themselves list must be offered too.
+# What the programs themselves list must be offered too, the options of serve after it.
 for option in $HELP_OPTIONS; do
-    [[ " $(complete_line "magicitems -") " == *" $option "* ]] ||
+    [[ " $(complete_line "magicitems -") $(complete_line "magicitems serve -") " == *" $option "* ]] ||
         { echo "FAIL: magicitems --help lists $option, which is not completed"; failed=1; }
 done
 [[ -n $HELP_COMMANDS ]] || { echo "FAIL: no commands read from magicitems-tables --help"; failed=1; }

@@ -53,9 +53,15 @@ for file in usr/share/man/man1/magicitems.1.gz usr/share/man/man1/magicitems-tab
             usr/share/doc/magicitems/README.md usr/share/doc/magicitems/copyright \
             usr/share/doc/magicitems/changelog.gz \
             usr/share/bash-completion/completions/magicitems \
-            usr/share/bash-completion/completions/magicitems-tables; do
+            usr/share/bash-completion/completions/magicitems-tables \
+            usr/lib/systemd/user/magicitems.service; do
     [ -s "$root/$file" ] || fail "the package has no $file"
 done
+
+# The service's unit is there for a user to enable; the package enables nothing.
+grep -qx 'ExecStart=magicitems serve' "$root/usr/lib/systemd/user/magicitems.service" ||
+    fail "magicitems.service does not start magicitems serve"
+[ -z "$(find "$root" -path '*.wants*')" ] || fail "the package enables a unit"
 
 # Every E and W tag fails, and so do the information tags of what the package was mended
 # for: the hardening, the stripping and a licence file beside the copyright file.
