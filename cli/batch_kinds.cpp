@@ -1,7 +1,6 @@
 #include "cli/batch_kinds.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -15,11 +14,6 @@ std::vector<std::string> KindsChosen;
 int TableChosenByOption = 0;
 // Which tables the kinds chosen take in, by table number; filled once the catalogue is read.
 bool TableWanted[38];
-
-int ChoiceMistake(const std::string& message) {
-    std::fprintf(stderr, "magicitems: %s\nTry 'magicitems --help' for more.\n", message.c_str());
-    return ExitUsage;
-}
 
 bool IsItemTable(int table) { return (table >= 1 && table <= 26) || (table >= 28 && table <= 31); }
 
@@ -42,7 +36,7 @@ std::string TableList() { return "the item tables are 1 to 26 and 28 to 31"; }
 }  // namespace
 
 int TakeKind(const char* argument) {
-    if (*argument == '\0') return ChoiceMistake("--kind needs a kind");
+    if (*argument == '\0') return UsageMistake("--kind needs a kind");
     KindsChosen.emplace_back(argument);
     return GoOnToFullScreen;
 }
@@ -52,7 +46,7 @@ int TakeTable(const char* argument) {
     const char* c = argument;
     for (; *c >= '0' && *c <= '9' && table < 100; ++c) table = table * 10 + (*c - '0');
     if (*argument == '\0' || *c != '\0' || !IsItemTable(table)) {
-        return ChoiceMistake(std::string("--table '") + argument + "': " + TableList());
+        return UsageMistake(std::string("--table '") + argument + "': " + TableList());
     }
     TableChosenByOption = table;
     return GoOnToFullScreen;
@@ -65,16 +59,16 @@ void ForgetItemChoice() {
 
 int CheckItemChoice(BatchCommandKind command) {
     if (!KindsChosen.empty() && command != BatchItems && command != BatchHoard) {
-        return ChoiceMistake("--kind is for the commands items and hoard");
+        return UsageMistake("--kind is for the commands items and hoard");
     }
-    if (TableChosenByOption != 0 && command != BatchItems) return ChoiceMistake("--table is for the command items");
-    if (TableChosenByOption != 0 && !KindsChosen.empty()) return ChoiceMistake("--kind and --table do not go together");
+    if (TableChosenByOption != 0 && command != BatchItems) return UsageMistake("--table is for the command items");
+    if (TableChosenByOption != 0 && !KindsChosen.empty()) return UsageMistake("--kind and --table do not go together");
     // The JSON records and the session log name each item's table.
     if (KindsChosen.empty() && BatchFormat != BatchJson && LogFileName.empty()) return GoOnToFullScreen;
 
     std::string why;
     if (!ReadCatalogue(Platform.Shell.FindBesideTables(CatalogueFileName), why)) {
-        std::fprintf(stderr, "magicitems: %s\n", why.c_str());
+        Platform.Shell.WriteStandardError("magicitems: " + why + "\n");
         return 1;
     }
     std::fill(std::begin(TableWanted), std::end(TableWanted), false);
@@ -82,10 +76,10 @@ int CheckItemChoice(BatchCommandKind command) {
         std::vector<std::string> kinds = ItemKinds();
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
             if (CataloguePath.empty()) {
-                return ChoiceMistake("--kind '" + kind + "': " + CatalogueFileName +
+                return UsageMistake("--kind '" + kind + "': " + CatalogueFileName +
                                      " is in none of the table folders, so there are no kinds");
             }
-            return ChoiceMistake("--kind '" + kind + "': the kinds are " + KindList(kinds));
+            return UsageMistake("--kind '" + kind + "': the kinds are " + KindList(kinds));
         }
         for (const CatalogueEntry& entry : Catalogue) {
             if (entry.kind == kind && IsItemTable(entry.table)) TableWanted[entry.table] = true;

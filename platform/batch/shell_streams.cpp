@@ -12,6 +12,7 @@ ShellSeam ShellStreams() {
         .OpenForAppending = OpenForAppending,
         .AppendLine = AppendLine,
         .LocalDateAndTime = LocalDateAndTime,
+        .WhyNotAFolder = WhyNotAFolder,
         .AddTablesFolder = AddTablesFolder,
         .FindBesideTables = FindOptionalTableFile,
     };
