@@ -81,6 +81,17 @@ TEST(UnixInput, TheKeyboardBufferKeepsFifteenKeysButNeverDropsCtrlC) {
     }
 }
 
+// A read that gives nothing for now is no hang-up: the program goes on and ends as asked.
+TEST(UnixInput, AReadRefusedForNowOrInterruptedIsNoHangUp) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProbe(s, "unfinished-reads")) << s.LastError();
+    EXPECT_TRUE(SaysNow(s, "refused read kept")) << s.RawOutput();
+    EXPECT_TRUE(SaysNow(s, "interrupted read kept")) << s.RawOutput();
+    auto end = s.WaitExit(Wait);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0);
+}
+
 // A Ctrl-C from outside that lands after the look at the flag and before the wait must
 // still end the wait: the probe repeats that race hundreds of times.
 TEST(UnixInput, ASignalJustBeforeTheWaitStillEndsIt) {
