@@ -4,6 +4,7 @@
 // and the same batch output bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,6 +27,14 @@ constexpr int ItemWait = TypingWait(255, 20) + TypingWait(4, 30);
 constexpr int SheetWait = TypingWait(9 * 80, 20) + TypingWait(4, 30);
 constexpr const char* Seed = "12:34:56.78";
 
+// The Windows build under test: the one the Windows preset's ctest names in
+// MI_WINDOWS_BUILD, else the one this program was configured with.
+std::string WindowsBuild() {
+    const char* given = std::getenv("MI_WINDOWS_BUILD");
+    return given != nullptr && *given != '\0' ? given : MI_WINDOWS_BUILD_DEFAULT;
+}
+std::string WindowsProgram() { return WindowsBuild() + "/magicitems.exe"; }
+
 // Every variable the table search, the printer and wine read, so that neither the shell
 // nor an installed package changes a result.
 std::vector<std::pair<std::string, std::string>> Environment() {
@@ -34,7 +43,7 @@ std::vector<std::pair<std::string, std::string>> Environment() {
             {"XDG_DATA_DIRS", "/nonexistent/magicitems-tests"},
             {"LOCALAPPDATA", "Z:\\nonexistent\\magicitems-tests"},
             {"MAGICITEMS_PRINTER", "/nonexistent/printer"},
-            {"WINEPREFIX", MI_WINE_PREFIX},
+            {"WINEPREFIX", WindowsBuild() + "/wine"},
             {"WINEDEBUG", "-all"},
             {"LANG", "C.UTF-8"}};
 }
@@ -49,7 +58,7 @@ struct Pair {
                                  : MakeTempFolder("mi-wine");
         }
         programFolder = MakeTempFolder("mi-wine-program");
-        fs::copy_file(MI_WINDOWS_PROGRAM, programFolder / "magicitems.exe");
+        fs::copy_file(WindowsProgram(), programFolder / "magicitems.exe");
     }
     ~Pair() {
         unix.Kill(9);
@@ -315,7 +324,7 @@ TEST(WindowsConsole, PrintsTheSameLinesAfterWhatThePrinterFileHeld) {
 // reads only what the folder it runs in holds (no tables, no catalogue beside the build's
 // program), as the terminal program does.
 struct LoneCopy {
-    explicit LoneCopy(const char* program) : folder(MakeTempFolder("mi-wine-program")) {
+    explicit LoneCopy(const std::string& program) : folder(MakeTempFolder("mi-wine-program")) {
         path = (folder / fs::path(program).filename()).string();
         fs::copy_file(program, path);
     }
@@ -326,7 +335,7 @@ struct LoneCopy {
 
 TEST(WindowsConsole, BatchOutputHasTheSameBytes) {
     fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-batch");
-    LoneCopy program(MI_WINDOWS_PROGRAM);
+    LoneCopy program(WindowsProgram());
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"--seed", Seed, "items", "1000"},
           std::vector<std::string>{"--seed", Seed, "--format", "json", "items", "1000"}}) {
@@ -358,7 +367,7 @@ TEST(WindowsConsole, ReadsATableKeptAsTextAsTheTerminalProgramDoes) {
         name[0] = 't';
         WriteFile(folder / name, readable);
     }
-    LoneCopy program(MI_WINDOWS_PROGRAM);
+    LoneCopy program(WindowsProgram());
     std::vector<std::string> command{"--seed", Seed, "items", "200"};
     std::vector<std::string> unixCommand{MAGICITEMS_BINARY}, windowsCommand{MI_WINE, program.path};
     unixCommand.insert(unixCommand.end(), command.begin(), command.end());
@@ -374,7 +383,7 @@ TEST(WindowsConsole, ReadsATableKeptAsTextAsTheTerminalProgramDoes) {
 
 TEST(WindowsConsole, TheTableToolGivesTheSameBytes) {
     fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-tool");
-    LoneCopy tool(MI_WINDOWS_TABLES_TOOL);
+    LoneCopy tool(WindowsBuild() + "/magicitems-tables.exe");
     const std::vector<std::vector<std::string>> commands = {
         {"decode", "table7.dat"}, {"odds"}, {"odds", "--format", "csv"}, {"check", "."}};
     for (const std::vector<std::string>& command : commands) {
