@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "items/item_roll.h"
 #include "items/table_catalogue.h"
+#include "items/table_numbers.h"
 #include "platform/platform.h"
 
 namespace {
@@ -13,9 +14,7 @@ namespace {
 std::vector<std::string> KindsChosen;
 int TableChosenByOption = 0;
 // Which tables the kinds chosen take in, by table number; filled once the catalogue is read.
-bool TableWanted[38];
-
-bool IsItemTable(int table) { return (table >= 1 && table <= 26) || (table >= 28 && table <= 31); }
+bool TableWanted[TableSlots];
 
 // Armour sent on from table 23 keeps TableNumber 23 but reads table 24.
 int TableReadFrom() { return SentOnFrom == 23 ? 24 : TableNumber; }
@@ -31,7 +30,10 @@ std::vector<std::string> ItemKinds() {
     return kinds;
 }
 
-std::string TableList() { return "the item tables are 1 to 26 and 28 to 31"; }
+std::string TableList() {
+    return "the item tables are " + std::to_string(FirstItemTable) + " to " + std::to_string(LastLowerCaseTable) +
+           " and " + std::to_string(FirstSpecialItemTable) + " to " + std::to_string(LastItemTable);
+}
 
 }  // namespace
 

@@ -261,7 +261,7 @@ int CheckFolder(const std::string& folder) {
     if (!CheckTableFolder(folder, problems)) return Failure("cannot read the folder " + folder);
     int errors = 0, warnings = 0;
     PrintProblems(problems, errors, warnings);
-    PrintSummary(TableNumbersToCheck().size(), "in " + folder, errors, warnings);
+    PrintSummary(AllTableNumbers().size(), "in " + folder, errors, warnings);
     return errors == 0 ? ExitOk : ExitFailed;
 }
 
@@ -281,7 +281,7 @@ std::string StoredFormBeside(const std::filesystem::path& readable, const std::s
 int CheckSearchPath(const std::string& firstFolder) {
     std::vector<FolderProblem> problems;
     bool anyMissing = false;
-    for (int tableNumber : TableNumbersToCheck()) {
+    for (int tableNumber : AllTableNumbers()) {
         std::string name = StoredTableName(tableNumber);
         std::string path = FindTableFile(name.c_str());
         if (path.empty()) {
@@ -307,7 +307,7 @@ int CheckSearchPath(const std::string& firstFolder) {
         for (const std::string& folder : TableSearchFolders()) std::cout << " " << folder;
         std::cout << "\n";
     }
-    PrintSummary(TableNumbersToCheck().size(),
+    PrintSummary(AllTableNumbers().size(),
                  firstFolder.empty() ? "along the search path"
                                      : "from " + firstFolder + " and along the search path",
                  errors, warnings);

@@ -33,12 +33,11 @@ struct RollRange {
     int line;  // 0 for the roll that is sent on to another table
 };
 
-bool SendsOn(int table) { return table == 23 || table == 25 || table == 26; }
 
 std::vector<RollRange> RangesOf(int table, const std::vector<std::string>& lines) {
     int count = static_cast<int>(lines.size());
     std::vector<RollRange> ranges;
-    int last = SendsOn(table) ? 19 : 20;
+    int last = SendsOnWithBonus(table) ? 19 : 20;
     for (int roll = 1; roll <= last; ++roll) {
         int line = roll <= count ? roll : (count > 0 ? count : 1);
         if (!ranges.empty() && ranges.back().line == line) {
@@ -47,7 +46,7 @@ std::vector<RollRange> RangesOf(int table, const std::vector<std::string>& lines
             ranges.push_back({roll, roll, line});
         }
     }
-    if (SendsOn(table)) ranges.push_back({20, 20, 0});
+    if (SendsOnWithBonus(table)) ranges.push_back({20, 20, 0});
     return ranges;
 }
 
@@ -164,7 +163,7 @@ std::string Markdown(const std::vector<int>& tables, const TableLines& lines, bo
         out += "\n## Table " + std::to_string(table) + ": " + MarkdownText(TableWords(table)) + "\n\nKind " +
                MarkdownText(KindOf(table).empty() ? "unknown" : KindOf(table)) + ", file " +
                MarkdownText(StoredTableName(table)) + ", rolled on a d20.";
-        if (SendsOn(table)) {
+        if (SendsOnWithBonus(table)) {
             out += ' ';
             out += BonusNote();
         }
@@ -253,7 +252,7 @@ std::string Foundry(const std::vector<int>& tables, const TableLines& lines, boo
         }
         std::string description = "Table " + std::to_string(table) + " of Magic Items (" + StoredTableName(table) +
                                   (KindOf(table).empty() ? "" : ", kind " + KindOf(table)) + ").";
-        if (SendsOn(table)) {
+        if (SendsOnWithBonus(table)) {
             description += ' ';
             description += BonusNote();
         }
@@ -315,7 +314,7 @@ int ExportCommand(const std::vector<std::string>& arguments) {
     if (int status = CheckKinds(kinds); status != 0) return status;
 
     std::vector<int> tables;
-    for (int table : TableNumbersToCheck()) {
+    for (int table : AllTableNumbers()) {
         if (TableOfKinds(table, kinds)) tables.push_back(table);
     }
     TableLines lines;

@@ -66,7 +66,7 @@ int ListCommand(const std::vector<std::string>& arguments) {
     TableLines lines;
     std::map<int, std::string> paths;
     bool anyMissing = false;
-    for (int table : TableNumbersToCheck()) {
+    for (int table : AllTableNumbers()) {
         std::string name = StoredTableName(table);
         std::string path = FindTableFile(name.c_str());
         std::string bytes, why;
@@ -84,7 +84,7 @@ int ListCommand(const std::vector<std::string>& arguments) {
     for (const TableOdds& group : ComputeOdds(lines)) chances[group.table] = group.chance;
 
     std::string out = "table  file          kind          lines   chance %  chance     name  (folder)\n";
-    for (int table : TableNumbersToCheck()) {
+    for (int table : AllTableNumbers()) {
         const CatalogueEntry* entry = CatalogueEntryOf(table);
         auto found = paths.find(table);
         std::string file = found != paths.end() ? std::filesystem::path(found->second).filename().string()

@@ -87,10 +87,12 @@ void AddSuffixedLines(Accumulator& sum, const TableLines& lines, int table, std:
         }
     }
     std::uint64_t sentOn = chance / 20;
-    if (table == 23) {
-        AddLines(sum, lines, 24, sentOn);
+    if (table == ArmourTable) {
+        AddLines(sum, lines, ArmourSentOnTable, sentOn);
     } else {
-        for (int special = 28; special <= 31; ++special) AddLines(sum, lines, special, sentOn / 4);
+        for (int special = FirstSpecialItemTable; special <= LastItemTable; ++special) {
+            AddLines(sum, lines, special, sentOn / 4);
+        }
     }
 }
 
@@ -102,13 +104,6 @@ int OddsUsage(const std::string& message) {
 
 }  // namespace
 
-std::vector<int> ItemTableNumbers() {
-    std::vector<int> tables;
-    for (int t = 1; t <= 26; ++t) tables.push_back(t);
-    for (int t = 28; t <= 31; ++t) tables.push_back(t);
-    return tables;
-}
-
 std::vector<TableOdds> ComputeOdds(const TableLines& lines) {
     Accumulator sum;
     std::uint64_t perRoll = OddsDenominator / 100;
@@ -117,7 +112,7 @@ std::vector<TableOdds> ComputeOdds(const TableLines& lines) {
         for (int i = 0; i < choice.tables; ++i) {
             int table = choice.firstTable + i;
             std::uint64_t chance = perRoll / static_cast<std::uint64_t>(choice.tables);
-            if (table == 23 || table == 25 || table == 26) {
+            if (SendsOnWithBonus(table)) {
                 AddSuffixedLines(sum, lines, table, chance);
             } else {
                 AddLines(sum, lines, table, chance);

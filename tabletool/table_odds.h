@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "items/table_numbers.h"
+
 // 100 (d100) x 6 (a d3 or a d2) x 20 (suffix d20) x 20 (line) x 4 (d4) x 20 (new line):
 // a multiple of every chance's denominator.
 constexpr std::uint64_t OddsDenominator = 100ull * 6 * 20 * 20 * 4 * 20;
@@ -33,8 +35,6 @@ struct TableOdds {
 // line). Keyed by table number.
 using TableLines = std::map<int, std::vector<std::string>>;
 
-// The item tables a roll can read from: 1 to 26 and 28 to 31.
-std::vector<int> ItemTableNumbers();
 
 // Every item's chance, grouped by table in table order; the chances add up to
 // OddsDenominator exactly.

@@ -12,6 +12,7 @@
 #include "platform/batch/gathered_output.h"
 #include "platform/windows/console.h"
 #include "platform/windows/files.h"
+#include "platform/pc_errors.h"
 #include "platform/windows/layer.h"
 
 namespace {
@@ -137,7 +138,7 @@ int OpenForAppending(const char* name, FileHandle* handle, int* lastByte) {
     if (!KeepHandle(file, handle)) {
         CloseHandle(file);
         NoteStreamError(ERROR_TOO_MANY_OPEN_FILES);
-        return 4;
+        return PcTooManyOpenFiles;
     }
     return 0;
 }

@@ -155,7 +155,7 @@ TEST(Export, FoundryDocumentsHaveRollTableDataAndTableResultDataFieldsAndTypes) 
         int faces = choice ? 600 : 20;
         EXPECT_EQ(document["formula"], "1d" + std::to_string(faces)) << what;
         if (!choice) {
-            int table = TableNumbersToCheck()[d - 1];
+            int table = AllTableNumbers()[d - 1];
             EXPECT_EQ(document["name"], catalogue[table].name);
             EXPECT_EQ(document["results"].size(), 20u) << what;
             std::string description = document["description"];
@@ -232,7 +232,7 @@ TEST(Export, MarkdownIsOneTablePerTableAsPandocReadsIt) {
     ASSERT_EQ(headings.size(), 37u);
     std::map<int, CatalogueEntry> catalogue = ShippedCatalogue();
     for (std::size_t t = 1; t < tables.size(); ++t) {
-        int table = TableNumbersToCheck()[t - 1];
+        int table = AllTableNumbers()[t - 1];
         EXPECT_EQ(headings[t], "Table " + std::to_string(table) + ": " + catalogue[table].name);
         std::string heading = "## Table " + std::to_string(table) + ": ";
         std::size_t at = run.out.find(heading);
@@ -282,7 +282,7 @@ TEST(List, EachTableWithItsKindNameLinesChanceAndFolder) {
     std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 38u);  // a heading, the 36 tables, the catalogue
     std::map<int, CatalogueEntry> catalogue = ShippedCatalogue();
-    std::vector<int> numbers = TableNumbersToCheck();
+    std::vector<int> numbers = AllTableNumbers();
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         int table = numbers[i];
         const std::string& line = lines[i + 1];

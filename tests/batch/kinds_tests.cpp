@@ -106,7 +106,7 @@ TEST(Catalogue, TheShippedOneNamesEveryTableAndTheToolListsItsKinds) {
         kinds.insert(entry.kind);
         (entry.table >= 32 ? weaponKinds : itemKinds).insert(entry.kind);
     }
-    std::vector<int> all = TableNumbersToCheck();
+    std::vector<int> all = AllTableNumbers();
     EXPECT_EQ(named, std::set<int>(all.begin(), all.end()));
     // The intelligent weapon tables have a kind of their own.
     ASSERT_EQ(weaponKinds.size(), 1u);

@@ -225,7 +225,7 @@ TEST_F(TableCodecTest, CheckNamesEachProblemWithItsLine) {
 
 TEST_F(TableCodecTest, TheBuiltTablesHoldTheirReadableSources) {
     int tables = 0;
-    for (int tableNumber : TableNumbersToCheck()) {
+    for (int tableNumber : AllTableNumbers()) {
         std::string name = StoredTableName(tableNumber);
         std::string source = fs::path(name).stem().string() + ".txt";
         std::vector<std::string> lines =
@@ -251,7 +251,7 @@ TEST_F(TableCodecTest, TheBuiltTablesPassTheCheck) {
 // A copy of the built tables with one fault put into each of several files.
 void MakeBrokenFolder(const fs::path& into) {
     fs::create_directory(into);
-    for (int tableNumber : TableNumbersToCheck()) {
+    for (int tableNumber : AllTableNumbers()) {
         std::string name = StoredTableName(tableNumber);
         fs::copy_file(fs::path(MI_BUILT_TABLES_DIR) / name, into / name);
     }
@@ -392,7 +392,7 @@ TEST_F(TableToolTest, CheckReportsAndSetsItsStatus) {
 
     // Warnings alone do not fail the check.
     fs::create_directory("wide");
-    for (int tableNumber : TableNumbersToCheck()) {
+    for (int tableNumber : AllTableNumbers()) {
         WriteFile(fs::path("wide") / StoredTableName(tableNumber),
                   TableOf(With(Twenty(), 1, std::string(70, 'w'))));
     }
