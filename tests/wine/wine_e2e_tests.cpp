@@ -264,7 +264,9 @@ TEST(WindowsConsole, EndsWithTheSameStatuses) {
         ExitStatus unixExit = p.unix.WaitExit(Wait);
         ExitStatus windowsExit = p.windows.WaitExit(StartWait);
         ASSERT_TRUE(unixExit.exited && windowsExit.exited)
-            << "signals " << unixExit.signal << ", " << windowsExit.signal;
+            << "ended " << unixExit.exited << ", " << windowsExit.exited << "; signals " << unixExit.signal << ", "
+            << windowsExit.signal << "\n"
+            << p.unix.ScreenDump() << p.windows.ScreenDump();
         EXPECT_EQ(unixExit.status, c.status);
         EXPECT_EQ(windowsExit.status, c.status);
         // The console put back as it was found gives the terminal back as wine found it.
