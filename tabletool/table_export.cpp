@@ -1,6 +1,5 @@
 #include "tabletool/table_export.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -12,18 +11,13 @@
 #include "items/table_names.h"
 #include "platform/shared/table_search.h"
 #include "platform/shared/write_all.h"
+#include "tabletool/command_words.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_odds.h"
 
 namespace {
 
 enum ExportFormat { ExportMarkdown, ExportCsv, ExportFoundry };
-
-int ExportUsage(const std::string& message) {
-    std::cerr << "magicitems-tables: " << message << "\n"
-              << "Try 'magicitems-tables --help'.\n";
-    return 2;
-}
 
 // Consecutive d20 rolls that read one line of a table: a short file gives its last line
 // for every roll beyond it, and line 20 of the armour and weapon tables sends the roll on.
@@ -265,32 +259,14 @@ std::string Foundry(const std::vector<int>& tables, const TableLines& lines, boo
 }  // namespace
 
 int ExportCommand(const std::vector<std::string>& arguments) {
-    std::string format, folder;
-    std::vector<std::string> kinds;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        int kindTaken = optionsEnded ? -1 : TakeKindArgument(arguments, i, kinds);
-        if (kindTaken > 0) return kindTaken;
-        if (kindTaken == 0) continue;
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (optionsEnded) {
-            if (!folder.empty()) return ExportUsage("export takes one folder");
-            folder = argument;
-        } else if (argument == "--format") {
-            if (i + 1 == arguments.size()) return ExportUsage("--format needs markdown, csv or foundry");
-            format = arguments[++i];
-        } else if (argument.rfind("--format=", 0) == 0) {
-            format = argument.substr(9);
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return ExportUsage("unknown option " + argument);
-        } else if (!folder.empty()) {
-            return ExportUsage("export takes one folder");
-        } else {
-            folder = argument;
-        }
-    }
+    std::string format;
+    CommandWords words;
+    int status = ReadCommandWords(arguments, "export", "markdown, csv or foundry", [&](const std::string& given) {
+        format = given;
+        return 0;
+    }, words);
+    if (status != 0) return status;
+    const std::vector<std::string>& kinds = words.kinds;
     ExportFormat chosen;
     if (format == "markdown") {
         chosen = ExportMarkdown;
@@ -299,19 +275,15 @@ int ExportCommand(const std::vector<std::string>& arguments) {
     } else if (format == "foundry") {
         chosen = ExportFoundry;
     } else if (format.empty()) {
-        return ExportUsage("export needs --format markdown, csv or foundry");
+        return CommandUsage("export needs --format markdown, csv or foundry");
     } else {
-        return ExportUsage("--format '" + format + "': it is markdown, csv or foundry");
+        return CommandUsage("--format '" + format + "': it is markdown, csv or foundry");
     }
-    if (!folder.empty()) {
-        struct stat info;
-        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            return ExportUsage("'" + folder + "': no such folder");
-        }
-        AddTablesFolder(folder.c_str());
-    }
+    status = TakeTablesFolder(words.folder);
+    if (status != 0) return status;
     if (!LoadCatalogue()) return 1;
-    if (int status = CheckKinds(kinds); status != 0) return status;
+    status = CheckKinds(kinds);
+    if (status != 0) return status;
 
     std::vector<int> tables;
     for (int table : AllTableNumbers()) {

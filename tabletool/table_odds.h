@@ -67,9 +67,6 @@ bool ReadTablesAlongSearch(const std::vector<int>& tables, TableLines& lines, st
 
 // Reads the catalogue along the search, saying on standard error why when it is broken.
 bool LoadCatalogue();
-// "--kind K" at arguments[i] (moving i past K) or "--kind=K": K into `kinds`. 0 when
-// taken, -1 when arguments[i] is no --kind, else the exit status of a usage error.
-int TakeKindArgument(const std::vector<std::string>& arguments, std::size_t& i, std::vector<std::string>& kinds);
 // The usage error for kinds the loaded catalogue does not have, naming those it has;
 // 0 when it has them all.
 int CheckKinds(const std::vector<std::string>& kinds);
