@@ -13,7 +13,8 @@ arithmetic sign flipped, a number made one larger, a call or assignment on a lin
 own taken out. `--count` of all those (file, line, change) candidates are drawn with
 Python's random.Random(seed), so the same seed on the same sources draws the same mutants.
 Each is applied to the sources BUILD_DIR was configured from, built, tested with ctest
-(the web page and package tests left out) and put back. A mutant that does not compile
+(the web page and package tests left out, and any test that fails before a mutant is
+applied, named) and put back. A mutant that does not compile
 is not counted. The Windows build (cmake --preset windows) runs its tests under wine, so
 
     tools/mutation-survey.py build/windows --folders platform/windows
@@ -137,6 +138,18 @@ def main():
     environment.pop("MAGICITEMS_TABLES", None)
     jobs = f"-j{args.jobs}"
     started = time.monotonic()
+    test_command = ["ctest", "--test-dir", args.build, jobs, "-LE", "web|package", "--timeout", "600"]
+    if not args.list:
+        # A test that fails with no mutant in the sources kills nothing: it is left out,
+        # and named, rather than counted as a kill of every mutant.
+        if subprocess.run(["cmake", "--build", args.build, jobs], capture_output=True).returncode:
+            print("the sources as they are do not build", flush=True)
+            return 1
+        baseline = subprocess.run(test_command, capture_output=True, text=True, env=environment)
+        failing = re.findall(r"^\s*\d+ - (\S+) \(", baseline.stdout, re.M)
+        if failing:
+            print("left out, failing with no mutant: " + ", ".join(failing), flush=True)
+            test_command += ["-E", "^(" + "|".join(re.escape(name) for name in failing) + ")$"]
     tally = {"killed": 0, "survived": 0, "did not compile": 0}
     by_folder = {}
     survivors = []
@@ -152,9 +165,7 @@ def main():
             elif subprocess.run(["cmake", "--build", args.build, jobs], capture_output=True).returncode:
                 outcome = "did not compile"
             else:
-                tests = subprocess.run(["ctest", "--test-dir", args.build, jobs, "-LE", "web|package",
-                                        "--stop-on-failure", "--timeout", "600"],
-                                       capture_output=True, env=environment)
+                tests = subprocess.run(test_command + ["--stop-on-failure"], capture_output=True, env=environment)
                 outcome = "killed" if tests.returncode else "survived"
         finally:
             restore(root, rel, number, original)
