@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,13 +14,9 @@
 #include "platform/pc_errors.h"
 #include "tablefile/readable_table.h"
 #include "platform/shared/table_search.h"
-#include "platform/unix/terminal.h"
 #include "platform/shared/write_all.h"
 
 namespace {
-
-// The printer as opened at start-up: a handle, or the error of the failed opening.
-int PrinterHandle = -1;
 
 // How much is left to read of each open table: no more than the file held when it was
 // opened, so a file that grows as it is read still ends.
@@ -204,25 +199,4 @@ int UnixWriteLine(FileHandle handle, const std::uint8_t* bytes, int size) {
         lseek(handle, before, SEEK_SET);
     }
     return ErrorNumberForWrite(error);
-}
-
-void UnixOpenPrinter() {
-    const char* path = std::getenv("MAGICITEMS_PRINTER");
-    if (path == nullptr || *path == '\0') {
-        path = access("/dev/usb/lp0", F_OK) == 0 ? "/dev/usb/lp0" : "/dev/lp0";
-    }
-    // Never created, and never waited for: a FIFO with no reader is a printer not ready.
-    // It stays without blocking, so that a printer that does not take a line is waited
-    // for together with the keyboard.
-    PrinterHandle = open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-}
-
-int UnixWritePrinter(const std::uint8_t* bytes, int size) {
-    if (PrinterHandle < 0) return PcDriveNotReady;
-    int error = WriteAll(PrinterHandle, bytes, static_cast<std::size_t>(size), nullptr,
-                         WaitForRoomOrBreak);
-    // Ctrl-C while the printer would not take the line: the line is given up, and the
-    // program stops at its next look for Ctrl-C.
-    if (error == ECANCELED) return 0;
-    return ErrorNumberForPrinter(error);
 }

@@ -22,6 +22,7 @@
 #include "items/item_output.h"
 #include "items/item_tables.h"
 #include "platform/posix/files.h"
+#include "platform/unix/terminal.h"
 #include "core/random_source.h"
 #include "core/run_error.h"
 #include "screen/screen.h"
