@@ -394,6 +394,13 @@ TEST(Markdown, TheItemsAreOneNumberedListThatReadsAsTheTextDoes) {
         if (line.rfind("Weapon # ", 0) == 0) firstLines.push_back(line);
     }
     EXPECT_EQ(headings, firstLines);
+    // Under each heading, every line of the sheet, in order: the text output's lines but
+    // the headings and the empty lines between the sheets.
+    std::vector<std::string> sheetLines;
+    for (const std::string& line : Lines(sheets.out)) {
+        if (!line.empty() && line.rfind("Weapon # ", 0) != 0) sheetLines.push_back(line);
+    }
+    EXPECT_EQ(ListItemTexts(weaponXml), sheetLines);
 }
 
 }  // namespace
