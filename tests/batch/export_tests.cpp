@@ -304,6 +304,14 @@ TEST(List, EachTableWithItsKindNameLinesChanceAndFolder) {
     }
     EXPECT_EQ(lines.back(), "catalogue: " + std::string(MI_BUILT_TABLES_DIR) + "/catalogue.tsv");
 
+    // A catalogue that cannot be read is a failure, said, not a list without kinds.
+    WriteFile(own + "/catalogue.tsv", "no tab on this line\n");
+    RunResult broken = Tool({"list", own});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.out, "");
+    EXPECT_NE(broken.err.find(own + "/catalogue.tsv"), std::string::npos) << broken.err;
+    std::filesystem::remove(own + "/catalogue.tsv");
+
     // A table larger than any the program can use is named, and nothing half listed.
     WriteFile(own + "/table7.dat", std::string(LargestReadableTable + 1, 'x'));
     RunResult oversized = Tool({"list", own});
