@@ -179,6 +179,24 @@ void ExitRace(long long delayNanoseconds) {
     Platform.Exit(7);
 }
 
+// A resize redraws the whole screen once; the same screen shown again after it sends no
+// more than a screen that has not changed would.
+void RepaintOnce() {
+    std::uint8_t screen[ScreenBytes];
+    for (int i = 0; i < ScreenBytes; i += 2) {
+        screen[i] = static_cast<std::uint8_t>('A' + (i / 2) % 26);
+        screen[i + 1] = 0x1e;
+    }
+    Report("ready");
+    Platform.Present(screen, 1, 1, CursorNormal, 0);
+    Report("first");
+    raise(SIGWINCH);
+    Platform.Present(screen, 1, 1, CursorNormal, 0);
+    Report("repainted");
+    Platform.Present(screen, 1, 1, CursorNormal, 0);
+    Report("again");
+}
+
 void NoteAlarm(int) {}
 
 // Reads of the terminal that give no bytes and no hang-up: one refused for now (another
@@ -210,6 +228,7 @@ int main(int argc, char** argv) {
     else if (mode == "typeahead") Typeahead();
     else if (mode == "wake-race") WakeRace();
     else if (mode == "unfinished-reads") UnfinishedReads();
+    else if (mode == "repaint-once") RepaintOnce();
     else if (mode == "exit-race" && argc == 3) ExitRace(std::stoll(argv[2]));
     Platform.Exit(0);
 }
