@@ -1,12 +1,12 @@
 #include "cli/batch_kinds.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "items/item_roll.h"
 #include "items/table_catalogue.h"
+#include "items/table_numbers.h"
 #include "platform/platform.h"
 #include "tablefile/shown_text.h"
 
@@ -15,14 +15,7 @@ namespace {
 std::vector<std::string> KindsChosen;
 int TableChosenByOption = 0;
 // Which tables the kinds chosen take in, by table number; filled once the catalogue is read.
-bool TableWanted[38];
-
-int ChoiceMistake(const std::string& message) {
-    std::fprintf(stderr, "magicitems: %s\nTry 'magicitems --help' for more.\n", message.c_str());
-    return ExitUsage;
-}
-
-bool IsItemTable(int table) { return (table >= 1 && table <= 26) || (table >= 28 && table <= 31); }
+bool TableWanted[TableSlots];
 
 // The kinds that the item roll can give, for the message of a kind it cannot.
 std::vector<std::string> ItemKinds() {
@@ -35,12 +28,15 @@ std::vector<std::string> ItemKinds() {
     return kinds;
 }
 
-std::string TableList() { return "the item tables are 1 to 26 and 28 to 31"; }
+std::string TableList() {
+    return "the item tables are " + std::to_string(FirstItemTable) + " to " + std::to_string(LastLowerCaseTable) +
+           " and " + std::to_string(FirstSpecialItemTable) + " to " + std::to_string(LastItemTable);
+}
 
 }  // namespace
 
 int TakeKind(const char* argument) {
-    if (*argument == '\0') return ChoiceMistake("--kind needs a kind");
+    if (*argument == '\0') return UsageMistake("--kind needs a kind");
     KindsChosen.emplace_back(argument);
     return GoOnToFullScreen;
 }
@@ -50,10 +46,10 @@ int TakeTable(const char* argument) {
     const char* c = argument;
     for (; *c >= '0' && *c <= '9' && table < 100; ++c) table = table * 10 + (*c - '0');
     if (*argument == '\0' || *c != '\0' || !IsItemTable(table)) {
-        return ChoiceMistake("--table '" + ShownText(argument) + "': " + TableList());
+        return UsageMistake("--table '" + ShownText(argument) + "': " + TableList());
     }
     // One table is rolled on directly; the items of several are what --kind is for.
-    if (TableChosenByOption != 0) return ChoiceMistake("--table is given once; for several tables use --kind");
+    if (TableChosenByOption != 0) return UsageMistake("--table is given once; for several tables use --kind");
     TableChosenByOption = table;
     return GoOnToFullScreen;
 }
@@ -65,16 +61,16 @@ void ForgetItemChoice() {
 
 int CheckItemChoice(BatchCommandKind command) {
     if (!KindsChosen.empty() && command != BatchItems && command != BatchHoard) {
-        return ChoiceMistake("--kind is for the commands items and hoard");
+        return UsageMistake("--kind is for the commands items and hoard");
     }
-    if (TableChosenByOption != 0 && command != BatchItems) return ChoiceMistake("--table is for the command items");
-    if (TableChosenByOption != 0 && !KindsChosen.empty()) return ChoiceMistake("--kind and --table do not go together");
+    if (TableChosenByOption != 0 && command != BatchItems) return UsageMistake("--table is for the command items");
+    if (TableChosenByOption != 0 && !KindsChosen.empty()) return UsageMistake("--kind and --table do not go together");
     // The JSON records and the session log name each item's table.
     if (KindsChosen.empty() && BatchFormat != BatchJson && LogFileName.empty()) return GoOnToFullScreen;
 
     std::string why;
     if (!ReadCatalogue(Platform.Shell.FindBesideTables(CatalogueFileName), why)) {
-        std::fprintf(stderr, "magicitems: %s\n", why.c_str());
+        Platform.Shell.WriteStandardError("magicitems: " + why + "\n");
         return 1;
     }
     std::fill(std::begin(TableWanted), std::end(TableWanted), false);
@@ -82,10 +78,10 @@ int CheckItemChoice(BatchCommandKind command) {
         std::vector<std::string> kinds = ItemKinds();
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
             if (CataloguePath.empty()) {
-                return ChoiceMistake("--kind '" + ShownText(kind) + "': " + CatalogueFileName +
-                                     " is in none of the table folders, so there are no kinds");
+                return UsageMistake("--kind '" + ShownText(kind) + "': " + CatalogueFileName +
+                                    " is in none of the table folders, so there are no kinds");
             }
-            return ChoiceMistake("--kind '" + ShownText(kind) + "': the kinds are " + KindList(kinds));
+            return UsageMistake("--kind '" + ShownText(kind) + "': the kinds are " + KindList(kinds));
         }
         for (const CatalogueEntry& entry : Catalogue) {
             if (entry.kind == kind && IsItemTable(entry.table)) TableWanted[entry.table] = true;

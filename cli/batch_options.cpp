@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,11 +27,6 @@ const char* const BatchCommandsHelp =
     "No item text twice in one run of items or hoard: --unique.\n";
 
 namespace {
-
-int UsageMistake(const std::string& message) {
-    std::fprintf(stderr, "magicitems: %s\nTry 'magicitems --help' for more.\n", message.c_str());
-    return ExitUsage;
-}
 
 // A whole decimal number from `lowest` to `highest`, or false.
 bool ReadNumber(const char* text, int lowest, int highest, int* number) {

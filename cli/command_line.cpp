@@ -1,11 +1,8 @@
 #include "cli/command_line.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -110,20 +107,23 @@ std::string HelpText() {
     return text + BatchCommandsHelp + ServiceHelp + Afterword;
 }
 
-// Writes to a stream and says whether it all got there: "magicitems --help > /dev/full"
+void SayError(const std::string& text) { Platform.Shell.WriteStandardError(text); }
+
+// Writes the answer and says whether it all got there: "magicitems --help > /dev/full"
 // must not claim success.
-int WriteAndExit(std::FILE* stream, const std::string& text, int status) {
-    std::fputs(text.c_str(), stream);
-    if (std::fflush(stream) != 0 || std::ferror(stream)) {
-        if (stream != stderr) std::fputs("magicitems: cannot write the output\n", stderr);
+int AnswerAndExit(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (Platform.Shell.WriteStandardOutput(bytes, static_cast<int>(text.size())) != StreamWritten ||
+        Platform.Shell.FlushStandardOutput() != StreamWritten) {
+        SayError("magicitems: cannot write the output\n");
         return ExitFailed;
     }
-    return status;
+    return ExitOk;
 }
 
 int UsageError() {
-    return WriteAndExit(stderr, std::string(UsageLine) + "Try 'magicitems --help' for more.\n",
-                        ExitUsage);
+    SayError(std::string(UsageLine) + "Try 'magicitems --help' for more.\n");
+    return ExitUsage;
 }
 
 const char* const Licence =
@@ -150,18 +150,12 @@ int TakeVersion(const char*) {
 // folders of the environment and the defaults may well be missing.
 int TakeTables(const char* folder) {
     if (*folder == '\0') {
-        std::fputs("magicitems: --tables needs a folder\n", stderr);
+        SayError("magicitems: --tables needs a folder\n");
         return UsageError();
     }
-    struct stat info;
-    const char* wrong = nullptr;
-    if (stat(folder, &info) != 0) {
-        wrong = errno == ENOENT || errno == ENOTDIR ? "no such folder" : std::strerror(errno);
-    } else if (!S_ISDIR(info.st_mode)) {
-        wrong = "not a folder";
-    }
-    if (wrong != nullptr) {
-        std::fprintf(stderr, "magicitems: --tables '%s': %s\n", folder, wrong);
+    std::string wrong = Platform.Shell.WhyNotAFolder(folder);
+    if (!wrong.empty()) {
+        SayError(std::string("magicitems: --tables '") + folder + "': " + wrong + "\n");
         return UsageError();
     }
     Platform.Shell.AddTablesFolder(folder);
@@ -169,6 +163,11 @@ int TakeTables(const char* folder) {
 }
 
 }  // namespace
+
+int UsageMistake(const std::string& message) {
+    SayError("magicitems: " + message + "\nTry 'magicitems --help' for more.\n");
+    return ExitUsage;
+}
 
 const char* VersionText() { return "magicitems " MAGICITEMS_VERSION; }
 
@@ -210,16 +209,14 @@ int ReadCommandLine(int argc, char** argv) {
         if (option == nullptr) {
             if (optopt >= LongOptionCode && optopt < LongOptionCode + count) {
                 const char* name = Options[optopt - LongOptionCode].longName;
-                std::fprintf(stderr, found == ':' ? "magicitems: option '--%s' needs an argument\n"
-                                                  : "magicitems: option '--%s' takes no argument\n",
-                             name);
+                SayError(std::string("magicitems: option '--") + name +
+                         (found == ':' ? "' needs an argument\n" : "' takes no argument\n"));
             } else if (optopt != 0) {
-                std::fprintf(stderr, found == ':' ? "magicitems: option '-%c' needs an argument\n"
-                                                  : "magicitems: unknown option '-%c'\n",
-                             optopt);
+                SayError(std::string(found == ':' ? "magicitems: option '-" : "magicitems: unknown option '-") +
+                         static_cast<char>(optopt) + (found == ':' ? "' needs an argument\n" : "'\n"));
             } else {
                 // An unknown long option is always a whole word, the one just passed.
-                std::fprintf(stderr, "magicitems: unknown option '%s'\n", argv[optind - 1]);
+                SayError(std::string("magicitems: unknown option '") + argv[optind - 1] + "'\n");
             }
             return UsageError();
         }
@@ -228,10 +225,10 @@ int ReadCommandLine(int argc, char** argv) {
     }
     if (!Answer.empty()) {
         if (optind < argc) {
-            std::fprintf(stderr, "magicitems: unexpected argument '%s'\n", argv[optind]);
+            SayError(std::string("magicitems: unexpected argument '") + argv[optind] + "'\n");
             return UsageError();
         }
-        return WriteAndExit(stdout, Answer, ExitOk);
+        return AnswerAndExit(Answer);
     }
     return TakeBatchCommand(argc - optind, argv + optind);
 }

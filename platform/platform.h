@@ -31,13 +31,14 @@ using FileHandle = int;
 // -f), which the full screen stops at with run-time error 101.
 enum StreamResult { StreamWritten, StreamClosed, StreamFailed, StreamTooLarge };
 
-// What a program run from a shell has: standard output and standard error, files appended
-// to line by line, the date, and the table folders its command line names. The batch
-// commands, the session log and the command line's messages use it; a platform without a
-// shell (a browser tab) leaves it null.
 // What OpenForAppending gives for a name that is no plain file: no PC error number.
 constexpr int NotAPlainFile = -1;
 
+// What a program run from a shell has: standard output and standard error, files appended
+// to line by line, the date, and the table folders its command line names. Everything the
+// command line, the batch commands and the session log say or check goes through it: the
+// help and the version, every message on standard error, the test of a --tables folder.
+// A platform without a shell (a browser tab) leaves it null.
 struct ShellSeam {
     // Writes all the bytes to standard output, in one piece with the lines before them.
     // StreamClosed when the reader has gone (a closed pipe), StreamFailed otherwise (a
@@ -60,6 +61,9 @@ struct ShellSeam {
     int (*AppendLine)(FileHandle handle, const std::uint8_t* bytes, int size);
     // The local date and time now, as 2026-12-23T15:20:07+01:00.
     void (*LocalDateAndTime)(char (&text)[32]);
+    // Why a folder named on the command line cannot be one: "" when it is a folder, else
+    // "no such folder", "not a folder" or the system's words.
+    std::string (*WhyNotAFolder)(const char* name);
     // A table folder from the command line, looked in before any other and after those
     // added before it.
     void (*AddTablesFolder)(const char* folder);

@@ -14,6 +14,7 @@
 #include "cli/command_line.h"
 #include "cli/json_line.h"
 #include "core/seed.h"
+#include "items/table_numbers.h"
 #include "items/table_catalogue.h"
 #include "platform/platform.h"
 #include "serve/openapi.h"
@@ -79,7 +80,7 @@ std::string Dump(const nlohmann::ordered_json& value) {
 // Every table the rolls may read opens where the search finds it; a missing one is
 // answered here rather than stopping the service with a run-time error in mid-roll.
 bool TablesOpen(ServeAnswer& failure) {
-    for (int table : TableNumbersToCheck()) {
+    for (int table : AllTableNumbers()) {
         std::string name = StoredTableName(table);
         FileHandle handle = -1;
         if (Platform.OpenForReading(name.c_str(), &handle, nullptr) != 0) {
@@ -210,7 +211,7 @@ ServeAnswer RollAnswer(const ServeRequest& request) {
 
 // Every table the program reads, as the search finds it now; a missing one has no lines.
 void ReadTables(TableLines& lines, std::map<int, std::string>& files, std::string& why) {
-    for (int table : TableNumbersToCheck()) {
+    for (int table : AllTableNumbers()) {
         std::string name = StoredTableName(table);
         std::string path = Platform.Shell.FindBesideTables(name.c_str());
         std::string bytes;
@@ -232,7 +233,7 @@ ServeAnswer TablesAnswer() {
     std::map<int, std::uint64_t> chances;
     for (const TableOdds& group : ComputeOdds(lines)) chances[group.table] = group.chance;
     nlohmann::ordered_json tables = nlohmann::ordered_json::array();
-    for (int table : TableNumbersToCheck()) {
+    for (int table : AllTableNumbers()) {
         const CatalogueEntry* entry = CatalogueEntryOf(table);
         auto found = files.find(table);
         auto chance = chances.find(table);

@@ -10,37 +10,16 @@
 #include "items/table_catalogue.h"
 #include "platform/shared/table_search.h"
 #include "platform/shared/write_all.h"
+#include "items/table_numbers.h"
+#include "tabletool/command_words.h"
 #include "tabletool/export_vtt.h"
 #include "tabletool/table_codec.h"
 
 namespace {
 
-int Usage(const std::string& message) {
-    std::cerr << "magicitems-tables: " << message << "\n"
-              << "Try 'magicitems-tables --help'.\n";
-    return 2;
-}
-
 bool IsFolder(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// "--name VALUE" or "--name=VALUE" at arguments[i], moving i past VALUE. 0 when taken,
-// -1 when it is no such option, else the exit status of a usage error.
-int TakeValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name, std::string& value) {
-    const std::string& argument = arguments[i];
-    if (argument == name) {
-        if (i + 1 == arguments.size() || arguments[i + 1].empty()) return Usage(name + " needs a value");
-        value = arguments[++i];
-        return 0;
-    }
-    if (argument.rfind(name + "=", 0) == 0) {
-        value = argument.substr(name.size() + 1);
-        if (value.empty()) return Usage(name + " needs a value");
-        return 0;
-    }
-    return -1;
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
@@ -77,33 +56,24 @@ bool IsVttExport(const std::vector<std::string>& arguments) {
 }
 
 int VttExportCommand(const std::vector<std::string>& arguments) {
-    std::string format, folder, out, version;
-    std::vector<std::string> kinds;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (!optionsEnded) {
-            int taken = TakeKindArgument(arguments, i, kinds);
-            if (taken < 0) taken = TakeValue(arguments, i, "--format", format);
-            if (taken < 0) taken = TakeValue(arguments, i, "--out", out);
-            if (taken < 0) taken = TakeValue(arguments, i, "--foundry-version", version);
-            if (taken > 0) return taken;
-            if (taken == 0) continue;
-            if (argument == "--") {
-                optionsEnded = true;
-                continue;
-            }
-            if (argument.size() > 1 && argument[0] == '-') return Usage("unknown option " + argument);
-        }
-        if (!folder.empty()) return Usage("export takes one folder");
-        folder = argument;
-    }
+    std::string format, out, version;
+    CommandWords words;
+    words.valued = {{"--out", &out}, {"--foundry-version", &version}};
+    int status = ReadCommandWords(arguments, "export", "markdown, csv, foundry, roll20 or obsidian",
+                                  [&](const std::string& given) {
+                                      format = given;
+                                      return 0;
+                                  },
+                                  words);
+    if (status != 0) return status;
+    const std::vector<std::string>& kinds = words.kinds;
+    const std::string& folder = words.folder;
     if (format != "foundry" && format != "roll20" && format != "obsidian") {
-        return Usage(format.empty() ? "export needs --format"
+        return CommandUsage(format.empty() ? "export needs --format"
                                     : "--format '" + format + "': it is markdown, csv, foundry, roll20 or obsidian");
     }
     if (format != "foundry" && (!out.empty() || !version.empty())) {
-        return Usage("--out and --foundry-version are for --format foundry");
+        return CommandUsage("--out and --foundry-version are for --format foundry");
     }
     // One file per table is for Foundry's Import Data and the module's pack, which are
     // version 13's; the single array keeps the model it has always had unless asked.
@@ -111,18 +81,15 @@ int VttExportCommand(const std::vector<std::string>& arguments) {
     if (version == "12" || version == "13") {
         foundryVersion = version[1] - '0' + 10;
     } else if (!version.empty()) {
-        return Usage("--foundry-version '" + version + "': it is 12 or 13");
+        return CommandUsage("--foundry-version '" + version + "': it is 12 or 13");
     }
-    if (!out.empty() && !IsFolder(out)) return Usage("--out '" + out + "': no such folder");
-    if (!folder.empty()) {
-        if (!IsFolder(folder)) return Usage("'" + folder + "': no such folder");
-        AddTablesFolder(folder.c_str());
-    }
+    if (!out.empty() && !IsFolder(out)) return CommandUsage("--out '" + out + "': no such folder");
+    if (int taken = TakeTablesFolder(folder); taken != 0) return taken;
     if (!LoadCatalogue()) return 1;
     if (int status = CheckKinds(kinds); status != 0) return status;
 
     std::vector<int> tables;
-    for (int table : TableNumbersToCheck()) {
+    for (int table : AllTableNumbers()) {
         if (TableOfKinds(table, kinds)) tables.push_back(table);
     }
     TableLines lines;

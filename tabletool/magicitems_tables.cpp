@@ -22,6 +22,7 @@
 #include "platform/shared/table_folder_names.h"
 #include "platform/shared/table_search.h"
 #include "platform/shared/kept_file.h"
+#include "items/table_numbers.h"
 #include "items/table_catalogue.h"
 #include "platform/platform.h"
 #include "platform/shared/tool_text.h"
@@ -170,7 +171,7 @@ void AppendStoredBytes(std::string& out, const std::string& line, bool toTermina
 // ("7"), its file name or the name of its readable form, in any letter case. Empty for
 // any other name, which is a file's.
 std::string TableNamed(const std::string& name) {
-    for (int tableNumber : TableNumbersToCheck()) {
+    for (int tableNumber : AllTableNumbers()) {
         std::string stored = StoredTableName(tableNumber);
         if (name == std::to_string(tableNumber) || strcasecmp(name.c_str(), stored.c_str()) == 0 ||
             strcasecmp(name.c_str(), ReadableTableName(stored.c_str()).c_str()) == 0) {
@@ -336,7 +337,7 @@ int CheckFolder(const std::string& folder) {
     CheckCatalogue(CatalogueIn(folder), problems);
     int errors = 0, warnings = 0;
     PrintProblems(problems, errors, warnings);
-    PrintSummary(TableNumbersToCheck().size(), "in " + folder, errors, warnings);
+    PrintSummary(AllTableNumbers().size(), "in " + folder, errors, warnings);
     return errors == 0 ? ExitOk : ExitFailed;
 }
 
@@ -356,7 +357,7 @@ std::string StoredFormBeside(const std::filesystem::path& readable, const std::s
 int CheckSearchPath(const std::string& firstFolder) {
     std::vector<FolderProblem> problems;
     bool anyMissing = false;
-    for (int tableNumber : TableNumbersToCheck()) {
+    for (int tableNumber : AllTableNumbers()) {
         std::string name = StoredTableName(tableNumber);
         std::string path = FindTableFile(name.c_str());
         if (path.empty()) {
@@ -390,7 +391,7 @@ int CheckSearchPath(const std::string& firstFolder) {
         }
         std::cout << "\n";
     }
-    PrintSummary(TableNumbersToCheck().size(),
+    PrintSummary(AllTableNumbers().size(),
                  firstFolder.empty() ? "along the search path"
                                      : "from " + firstFolder + " and along the search path",
                  errors, warnings);

@@ -124,9 +124,7 @@ std::string MoreInLine(int count) {
     return " (" + std::to_string(count - 1) + " more in this line)";
 }
 
-bool ShowsBonusSuffix(int tableNumber) {
-    return tableNumber == 23 || tableNumber == 25 || tableNumber == 26;
-}
+bool ShowsBonusSuffix(int tableNumber) { return SendsOnWithBonus(tableNumber); }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -431,14 +429,6 @@ std::string StoredTableName(int tableNumber) {
     return std::string(TextView(TableFileNameOf(tableNumber)));
 }
 
-std::vector<int> TableNumbersToCheck() {
-    std::vector<int> numbers;
-    for (int n = 1; n <= 26; ++n) numbers.push_back(n);
-    // No roll names table 27; 32 to 37 are the intelligent-weapon tables.
-    for (int n = 28; n <= 37; ++n) numbers.push_back(n);
-    return numbers;
-}
-
 bool CheckTableFolder(const std::string& folder, std::vector<FolderProblem>& problems) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -450,7 +440,7 @@ bool CheckTableFolder(const std::string& folder, std::vector<FolderProblem>& pro
     if (error) return false;
     std::sort(names.begin(), names.end());
 
-    for (int tableNumber : TableNumbersToCheck()) {
+    for (int tableNumber : AllTableNumbers()) {
         std::string storedName = StoredTableName(tableNumber);
         std::string wanted = storedName;
         std::vector<std::string> matches, storedMatches;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "items/table_numbers.h"
 #include "tabletool/table_files.h"
 
 // The program keeps this much of a line and skips the rest.
@@ -60,8 +61,6 @@ std::string StoredBesideReadable(const std::string& storedName, const std::strin
 
 // The name the program opens for a table: table1.dat to table26.dat, Table28.dat on.
 std::string StoredTableName(int tableNumber);
-// The thirty item tables and the six intelligent-weapon tables, in order.
-std::vector<int> TableNumbersToCheck();
 
 // Every table of the folder, looked up without regard to case as the program does. False
 // when the folder itself cannot be read.

@@ -1,6 +1,5 @@
 #include "tabletool/table_export.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -12,6 +11,7 @@
 #include "items/table_names.h"
 #include "platform/shared/table_search.h"
 #include "platform/shared/write_all.h"
+#include "tabletool/command_words.h"
 #include "tabletool/export_rows.h"
 #include "tabletool/export_vtt.h"
 #include "platform/shared/tool_text.h"
@@ -23,20 +23,15 @@ namespace {
 
 enum ExportFormat { ExportMarkdown, ExportCsv, ExportFoundry };
 
-int ExportUsage(const std::string& message) {
-    std::cerr << "magicitems-tables: " << message << "\n"
-              << "Try 'magicitems-tables --help'.\n";
-    return 2;
-}
-
 }  // namespace
 
-bool SendsOn(int table) { return table == 23 || table == 25 || table == 26; }
+bool SendsOn(int table) { return SendsOnWithBonus(table); }
+
 
 std::vector<RollRange> RangesOf(int table, const std::vector<std::string>& lines) {
     int count = static_cast<int>(lines.size());
     std::vector<RollRange> ranges;
-    int last = SendsOn(table) ? 19 : 20;
+    int last = SendsOnWithBonus(table) ? 19 : 20;
     for (int roll = 1; roll <= last; ++roll) {
         int line = roll <= count ? roll : (count > 0 ? count : 1);
         if (!ranges.empty() && ranges.back().line == line) {
@@ -45,7 +40,7 @@ std::vector<RollRange> RangesOf(int table, const std::vector<std::string>& lines
             ranges.push_back({roll, roll, line});
         }
     }
-    if (SendsOn(table)) ranges.push_back({20, 20, 0});
+    if (SendsOnWithBonus(table)) ranges.push_back({20, 20, 0});
     return ranges;
 }
 
@@ -155,7 +150,7 @@ std::string Markdown(const std::vector<int>& tables, const TableLines& lines, bo
         out += "\n## Table " + std::to_string(table) + ": " + MarkdownText(TableWords(table)) + "\n\nKind " +
                MarkdownText(KindOf(table).empty() ? "unknown" : KindOf(table)) + ", file " +
                MarkdownText(StoredTableName(table)) + ", rolled on a d20.";
-        if (SendsOn(table)) {
+        if (SendsOnWithBonus(table)) {
             out += ' ';
             out += BonusNote();
         }
@@ -244,7 +239,7 @@ std::string Foundry(const std::vector<int>& tables, const TableLines& lines, boo
         }
         std::string description = "Table " + std::to_string(table) + " of Magic Items (" + StoredTableName(table) +
                                   (KindOf(table).empty() ? "" : ", kind " + KindOf(table)) + ").";
-        if (SendsOn(table)) {
+        if (SendsOnWithBonus(table)) {
             description += ' ';
             description += BonusNote();
         }
@@ -259,32 +254,14 @@ std::string Foundry(const std::vector<int>& tables, const TableLines& lines, boo
 int ExportCommand(const std::vector<std::string>& arguments) {
     // Foundry's module sources and version 13 model, Roll20 and Obsidian have their own writer.
     if (IsVttExport(arguments)) return VttExportCommand(arguments);
-    std::string format, folder;
-    std::vector<std::string> kinds;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        int kindTaken = optionsEnded ? -1 : TakeKindArgument(arguments, i, kinds);
-        if (kindTaken > 0) return kindTaken;
-        if (kindTaken == 0) continue;
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (optionsEnded) {
-            if (!folder.empty()) return ExportUsage("export takes one folder");
-            folder = argument;
-        } else if (argument == "--format") {
-            if (i + 1 == arguments.size()) return ExportUsage("--format needs markdown, csv or foundry");
-            format = arguments[++i];
-        } else if (argument.rfind("--format=", 0) == 0) {
-            format = argument.substr(9);
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return ExportUsage("unknown option " + argument);
-        } else if (!folder.empty()) {
-            return ExportUsage("export takes one folder");
-        } else {
-            folder = argument;
-        }
-    }
+    std::string format;
+    CommandWords words;
+    int status = ReadCommandWords(arguments, "export", "markdown, csv or foundry", [&](const std::string& given) {
+        format = given;
+        return 0;
+    }, words);
+    if (status != 0) return status;
+    const std::vector<std::string>& kinds = words.kinds;
     ExportFormat chosen;
     if (format == "markdown") {
         chosen = ExportMarkdown;
@@ -293,22 +270,18 @@ int ExportCommand(const std::vector<std::string>& arguments) {
     } else if (format == "foundry") {
         chosen = ExportFoundry;
     } else if (format.empty()) {
-        return ExportUsage("export needs --format markdown, csv or foundry");
+        return CommandUsage("export needs --format markdown, csv or foundry");
     } else {
-        return ExportUsage("--format '" + format + "': it is markdown, csv or foundry");
+        return CommandUsage("--format '" + format + "': it is markdown, csv or foundry");
     }
-    if (!folder.empty()) {
-        struct stat info;
-        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            return ExportUsage("'" + folder + "': no such folder");
-        }
-        AddTablesFolder(folder.c_str());
-    }
+    status = TakeTablesFolder(words.folder);
+    if (status != 0) return status;
     if (!LoadCatalogue()) return 1;
-    if (int status = CheckKinds(kinds); status != 0) return status;
+    status = CheckKinds(kinds);
+    if (status != 0) return status;
 
     std::vector<int> tables;
-    for (int table : TableNumbersToCheck()) {
+    for (int table : AllTableNumbers()) {
         if (TableOfKinds(table, kinds)) tables.push_back(table);
     }
     TableLines lines;

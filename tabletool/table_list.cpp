@@ -1,6 +1,5 @@
 #include "tabletool/table_list.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,23 +11,14 @@
 #include "items/table_names.h"
 #include "platform/shared/table_search.h"
 #include "platform/shared/tool_text.h"
+#include "platform/shared/write_all.h"
+#include "tabletool/command_words.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_files.h"
 #include "tabletool/table_odds.h"
 #include "tablefile/shown_text.h"
 
 namespace {
-
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-int ListUsage(const std::string& message) {
-    std::cerr << "magicitems-tables: " << message << "\n"
-              << "Try 'magicitems-tables --help'.\n";
-    return 2;
-}
 
 // DIR, where it is given, is looked in first, as magicitems --tables DIR has it.
 bool TakeFolder(const std::string& command, std::vector<std::string> arguments, int& status) {
@@ -37,14 +27,11 @@ bool TakeFolder(const std::string& command, std::vector<std::string> arguments, 
     bool optionsEnded = !arguments.empty() && arguments[0] == "--";
     if (optionsEnded) arguments.erase(arguments.begin());
     if (arguments.size() > 1) {
-        status = ListUsage(command + " takes one folder");
+        status = CommandUsage(command + " takes one folder");
     } else if (!optionsEnded && !arguments.empty() && arguments[0].size() > 1 && arguments[0][0] == '-') {
-        status = ListUsage("unknown option " + arguments[0]);
-    } else if (!arguments.empty() && !IsFolder(arguments[0])) {
-        // As for odds: the default tables in a misspelt folder's stead would look like an answer.
-        status = ListUsage("'" + arguments[0] + "': no such folder");
+        status = CommandUsage("unknown option " + arguments[0]);
     } else if (!arguments.empty()) {
-        AddTablesFolder(arguments[0].c_str());
+        status = TakeTablesFolder(arguments[0]);
     }
     return status == 0;
 }
@@ -67,7 +54,7 @@ int ListCommand(const std::vector<std::string>& arguments) {
     TableLines lines;
     std::map<int, std::string> paths;
     bool anyMissing = false;
-    for (int table : TableNumbersToCheck()) {
+    for (int table : AllTableNumbers()) {
         std::string name = StoredTableName(table);
         std::string path = FindTableFile(name.c_str());
         std::string bytes, why;
@@ -85,7 +72,7 @@ int ListCommand(const std::vector<std::string>& arguments) {
     for (const TableOdds& group : ComputeOdds(lines)) chances[group.table] = group.chance;
 
     std::string out = "table  file          kind          lines   chance %  chance     name  (folder)\n";
-    for (int table : TableNumbersToCheck()) {
+    for (int table : AllTableNumbers()) {
         const CatalogueEntry* entry = CatalogueEntryOf(table);
         auto found = paths.find(table);
         std::string file = found != paths.end() ? std::filesystem::path(found->second).filename().string()

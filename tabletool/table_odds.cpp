@@ -1,6 +1,5 @@
 #include "tabletool/table_odds.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "platform/shared/table_search.h"
 #include "platform/shared/tool_text.h"
 #include "core/random_source.h"
+#include "tabletool/command_words.h"
 #include "tabletool/table_codec.h"
 #include "tabletool/table_files.h"
 #include "tablefile/shown_text.h"
@@ -88,27 +88,17 @@ void AddSuffixedLines(Accumulator& sum, const TableLines& lines, int table, std:
         }
     }
     std::uint64_t sentOn = chance / 20;
-    if (table == 23) {
-        AddLines(sum, lines, 24, sentOn);
+    if (table == ArmourTable) {
+        AddLines(sum, lines, ArmourSentOnTable, sentOn);
     } else {
-        for (int special = 28; special <= 31; ++special) AddLines(sum, lines, special, sentOn / 4);
+        for (int special = FirstSpecialItemTable; special <= LastItemTable; ++special) {
+            AddLines(sum, lines, special, sentOn / 4);
+        }
     }
 }
 
-int OddsUsage(const std::string& message) {
-    std::cerr << "magicitems-tables: " << message << "\n"
-              << "Try 'magicitems-tables --help'.\n";
-    return 2;
-}
 
 }  // namespace
-
-std::vector<int> ItemTableNumbers() {
-    std::vector<int> tables;
-    for (int t = 1; t <= 26; ++t) tables.push_back(t);
-    for (int t = 28; t <= 31; ++t) tables.push_back(t);
-    return tables;
-}
 
 std::vector<TableOdds> ComputeOdds(const TableLines& lines) {
     Accumulator sum;
@@ -118,7 +108,7 @@ std::vector<TableOdds> ComputeOdds(const TableLines& lines) {
         for (int i = 0; i < choice.tables; ++i) {
             int table = choice.firstTable + i;
             std::uint64_t chance = perRoll / static_cast<std::uint64_t>(choice.tables);
-            if (table == 23 || table == 25 || table == 26) {
+            if (SendsOnWithBonus(table)) {
                 AddSuffixedLines(sum, lines, table, chance);
             } else {
                 AddLines(sum, lines, table, chance);
@@ -220,28 +210,16 @@ bool LoadCatalogue() {
     return false;
 }
 
-int TakeKindArgument(const std::vector<std::string>& arguments, std::size_t& i, std::vector<std::string>& kinds) {
-    const std::string& argument = arguments[i];
-    if (argument == "--kind") {
-        if (i + 1 == arguments.size()) return OddsUsage("--kind needs a kind");
-        kinds.push_back(arguments[++i]);
-        return 0;
-    }
-    if (argument.rfind("--kind=", 0) != 0) return -1;
-    kinds.push_back(argument.substr(7));
-    return 0;
-}
-
 int CheckKinds(const std::vector<std::string>& kinds) {
     std::vector<std::string> known = CatalogueKinds();
     for (const std::string& kind : kinds) {
         if (std::find(known.begin(), known.end(), kind) != known.end()) continue;
         if (CataloguePath.empty()) {
-            return OddsUsage("no kind '" + ShownText(kind) + "': " + CatalogueFileName +
-                             " is in none of the table folders, so there are no kinds");
+            return CommandUsage("no kind '" + ShownText(kind) + "': " + CatalogueFileName +
+                                " is in none of the table folders, so there are no kinds");
         }
-        return OddsUsage("no kind '" + ShownText(kind) + "' in " + ShownText(CataloguePath) + "; the kinds are " +
-                         KindList(known));
+        return CommandUsage("no kind '" + ShownText(kind) + "' in " + ShownText(CataloguePath) + "; the kinds are " +
+                            KindList(known));
     }
     return 0;
 }
@@ -254,53 +232,19 @@ bool TableOfKinds(int table, const std::vector<std::string>& kinds) {
 
 int OddsCommand(const std::vector<std::string>& arguments) {
     bool csv = false;
-    std::string folder;
-    std::vector<std::string> kinds;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        int kindTaken = optionsEnded ? -1 : TakeKindArgument(arguments, i, kinds);
-        if (kindTaken > 0) return kindTaken;
-        if (kindTaken == 0) continue;
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (optionsEnded) {
-            if (!folder.empty()) return OddsUsage("odds takes one folder");
-            folder = argument;
-        } else if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
-            std::string format;
-            if (argument == "--format") {
-                if (i + 1 == arguments.size()) return OddsUsage("--format needs text or csv");
-                format = arguments[++i];
-            } else {
-                format = argument.substr(9);
-            }
-            if (format != "text" && format != "csv") {
-                return OddsUsage("--format '" + format + "': it is text or csv");
-            }
-            csv = format == "csv";
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return OddsUsage("unknown option " + argument);
-        } else if (!folder.empty()) {
-            return OddsUsage("odds takes one folder");
-        } else {
-            folder = argument;
-        }
-    }
-    // The tables the program would read: DIR first, as magicitems --tables DIR has it,
-    // then the program's own search.
-    if (!folder.empty()) {
-        // A folder typed by hand that is not there is a misspelling: the odds of the
-        // default tables in its stead would look like an answer.
-        struct stat info;
-        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            return OddsUsage("'" + folder + "': no such folder");
-        }
-        AddTablesFolder(folder.c_str());
-    }
+    CommandWords words;
+    int status = ReadCommandWords(arguments, "odds", "text or csv", [&](const std::string& format) {
+        if (format != "text" && format != "csv") return CommandUsage("--format '" + format + "': it is text or csv");
+        csv = format == "csv";
+        return 0;
+    }, words);
+    if (status == 0) status = TakeTablesFolder(words.folder);
+    if (status != 0) return status;
+    const std::vector<std::string>& kinds = words.kinds;
     if (!kinds.empty()) {
         if (!LoadCatalogue()) return 1;
-        if (int status = CheckKinds(kinds); status != 0) return status;
+        status = CheckKinds(kinds);
+        if (status != 0) return status;
     }
 
     TableLines lines;

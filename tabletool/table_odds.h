@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "items/table_numbers.h"
+
 // 100 (d100) x 6 (a d3 or a d2) x 20 (suffix d20) x 20 (line) x 4 (d4) x 20 (new line):
 // a multiple of every chance's denominator.
 constexpr std::uint64_t OddsDenominator = 100ull * 6 * 20 * 20 * 4 * 20;
@@ -33,8 +35,6 @@ struct TableOdds {
 // line). Keyed by table number.
 using TableLines = std::map<int, std::vector<std::string>>;
 
-// The item tables a roll can read from: 1 to 26 and 28 to 31.
-std::vector<int> ItemTableNumbers();
 
 // Every item's chance, grouped by table in table order; the chances add up to
 // OddsDenominator exactly.
@@ -67,9 +67,6 @@ bool ReadTablesAlongSearch(const std::vector<int>& tables, TableLines& lines, st
 
 // Reads the catalogue along the search, saying on standard error why when it is broken.
 bool LoadCatalogue();
-// "--kind K" at arguments[i] (moving i past K) or "--kind=K": K into `kinds`. 0 when
-// taken, -1 when arguments[i] is no --kind, else the exit status of a usage error.
-int TakeKindArgument(const std::vector<std::string>& arguments, std::size_t& i, std::vector<std::string>& kinds);
 // The usage error for kinds the loaded catalogue does not have, naming those it has;
 // 0 when it has them all.
 int CheckKinds(const std::vector<std::string>& kinds);

@@ -78,7 +78,7 @@ cmake --build --preset release --target foundry_module
 MI_FOUNDRY_REQUIRED=1 MI_SERVE_OPENAPI_REQUIRED=1 ctest --preset release
 
 if [ "$quick" = no ]; then
-    step "Windows build (mingw-w64), its tests under wine, the zip, and the program under wine against the terminal program"
+    step "Windows build (mingw-w64), its tests under wine (the end-to-end ones by the release build's harness), the zip"
     cmake --preset windows >/dev/null
     cmake --build --preset windows
     ctest --preset windows
@@ -94,11 +94,6 @@ if [ "$quick" = no ]; then
         /usr/lib/wine/wine64 magicitems-*-win64/magicitems.exe --seed 12:34:56.78 items 20)
     rm -rf "$unzipped"
     [ "$got" = "$expected" ] || { echo "the unzipped program gave other items"; exit 1; }
-    cmake --preset release -DMAGICITEMS_WINDOWS_BUILD=build/windows >/dev/null
-    cmake --build --preset release
-    ctest --preset release -R '^WindowsConsole\.'
-    # The release build as the other passes have it.
-    cmake --preset release -UMAGICITEMS_WINDOWS_BUILD >/dev/null
 
     step "web build (Emscripten) and the page in headless Chromium against the terminal program"
     # Debian's Emscripten runs its JavaScript optimizer on node with Debian's acorn.

@@ -13,6 +13,7 @@ ShellSeam ShellStreams() {
         .OpenForAppending = OpenForAppending,
         .AppendLine = AppendLine,
         .LocalDateAndTime = LocalDateAndTime,
+        .WhyNotAFolder = WhyNotAFolder,
         .AddTablesFolder = AddTablesFolder,
         .FindBesideTables = FindOptionalTableFile,
         .ReadBesideTables = ReadKeptFile,

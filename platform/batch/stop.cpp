@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/batch/streams.h"
+#include "platform/pc_errors.h"
 #include "platform/shared/table_search.h"
 
 namespace {
@@ -13,19 +14,6 @@ std::string LastFileName;
 int FailedError = 0;
 
 std::map<std::string, std::string> FoundTables;
-
-const char* ErrorWords(int errorNumber) {
-    switch (errorNumber) {
-        case 2: return "file not found";
-        case 3: return "path not found";
-        case 4: return "too many open files";
-        case 5: return "access denied";
-        case 100: return "disk read error";
-        case 101: return "disk write error";
-        case 161: return "read fault";
-        default: return "input or output failed";
-    }
-}
 
 }  // namespace
 
@@ -55,10 +43,10 @@ void SayBatchStop(int status) {
     char message[400];
     if (!LastFileName.empty() && FailedError == status) {
         std::snprintf(message, sizeof message, "magicitems: %s: Runtime error %03d: %s\n",
-                      LastFileName.c_str(), status % 1000, ErrorWords(status));
+                      LastFileName.c_str(), status % 1000, PcErrorWords(status));
     } else {
         std::snprintf(message, sizeof message, "magicitems: Runtime error %03d: %s\n", status % 1000,
-                      ErrorWords(status));
+                      PcErrorWords(status));
     }
     WriteStandardError(message);
 }

@@ -27,6 +27,9 @@ int OpenForAppending(const char* name, FileHandle* handle, int* lastByte);
 // Appends one whole line; on failure the file keeps only whole lines.
 int AppendLine(FileHandle handle, const std::uint8_t* bytes, int size);
 
+// "" when `name` is a folder, else why not in words (see ShellSeam).
+std::string WhyNotAFolder(const char* name);
+
 // The local date and time now, as 2026-12-23T15:20:07+01:00.
 void LocalDateAndTime(char (&text)[32]);
 

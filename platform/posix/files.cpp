@@ -7,20 +7,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/shared/open_readable_tables.h"
+#include "platform/pc_errors.h"
 #include "tablefile/readable_table.h"
 #include "platform/shared/table_search.h"
-#include "platform/unix/terminal.h"
 #include "platform/shared/write_all.h"
 
 namespace {
-
-// The printer as opened at start-up: a handle, or the error of the failed opening.
-int PrinterHandle = -1;
 
 // How much is left to read of each open table: no more than the file held when it was
 // opened, so a file that grows as it is read still ends.
@@ -90,39 +86,39 @@ std::string NameOnDisk(const char* name) {
 int ErrorNumberForOpen(int error) {
     switch (error) {
         case 0: return 0;
-        case ENOENT: return 2;
-        case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-        case EMFILE: case ENFILE: return 4;
-        case EROFS: return 150;
-        case EIO: return 161;
-        default: return 5;
+        case ENOENT: return PcFileNotFound;
+        case ENOTDIR: case ENAMETOOLONG: case ELOOP: return PcPathNotFound;
+        case EMFILE: case ENFILE: return PcTooManyOpenFiles;
+        case EROFS: return PcWriteProtected;
+        case EIO: return PcReadFault;
+        default: return PcAccessDenied;
     }
 }
 
 int ErrorNumberForRead(int error) {
     switch (error) {
         case 0: return 0;
-        case EIO: return 161;
-        case EISDIR: return 5;
-        default: return 100;
+        case EIO: return PcReadFault;
+        case EISDIR: return PcAccessDenied;
+        default: return PcDiskReadError;
     }
 }
 
 int ErrorNumberForWrite(int error) {
     switch (error) {
         case 0: return 0;
-        case EROFS: return 150;
-        case EIO: return 160;
-        default: return 101;
+        case EROFS: return PcWriteProtected;
+        case EIO: return PcWriteFault;
+        default: return PcDiskWriteError;
     }
 }
 
 int ErrorNumberForPrinter(int error) {
     switch (error) {
         case 0: return 0;
-        case ENOSPC: return 159;  // the line printer's word for out of paper
-        case EIO: return 160;
-        default: return 152;
+        case ENOSPC: return PcOutOfPaper;  // the line printer's word for out of paper
+        case EIO: return PcWriteFault;
+        default: return PcDriveNotReady;
     }
 }
 
@@ -137,7 +133,7 @@ int UnixOpenForReading(const char* name, FileHandle* handle, std::string* foundA
 
 int UnixOpenPath(const char* path, FileHandle* handle) {
     ReadLimit* limit = LimitFor(-1);
-    if (limit == nullptr) return 4;
+    if (limit == nullptr) return PcTooManyOpenFiles;
     struct stat info;
     int error = OpenPlainFile(path, O_RDONLY, handle, &info);
     if (error != 0) return ErrorNumberForOpen(error);
@@ -183,7 +179,7 @@ int UnixCreateForWriting(const char* name, FileHandle* handle) {
     // The file is emptied only once it is known to be a plain file.
     struct stat info;
     int error = OpenPlainFile(path, O_WRONLY | O_CREAT | O_NOFOLLOW, handle, &info);
-    if (error == ELOOP) return 5;
+    if (error == ELOOP) return PcAccessDenied;
     if (error != 0) return ErrorNumberForOpen(error);
     if (ftruncate(*handle, 0) != 0) {
         error = errno;
@@ -203,32 +199,4 @@ int UnixWriteLine(FileHandle handle, const std::uint8_t* bytes, int size) {
         lseek(handle, before, SEEK_SET);
     }
     return ErrorNumberForWrite(error);
-}
-
-void UnixOpenPrinter() {
-    const char* path = std::getenv("MAGICITEMS_PRINTER");
-    bool chosen = path != nullptr && *path != '\0';
-    if (!chosen) {
-        path = access("/dev/usb/lp0", F_OK) == 0 ? "/dev/usb/lp0" : "/dev/lp0";
-    }
-    // Never waited for: a FIFO with no reader is a printer not ready. It stays without
-    // blocking, so that a printer that does not take a line is waited for together with
-    // the keyboard.
-    constexpr int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    PrinterHandle = open(path, flags);
-    // A file the game master names is made when it is not there yet, as an item list
-    // file is, but never through a link (O_EXCL): a device is never made.
-    if (PrinterHandle < 0 && errno == ENOENT && chosen) {
-        PrinterHandle = open(path, flags | O_CREAT | O_EXCL, 0666);
-    }
-}
-
-int UnixWritePrinter(const std::uint8_t* bytes, int size) {
-    if (PrinterHandle < 0) return 152;
-    int error = WriteAll(PrinterHandle, bytes, static_cast<std::size_t>(size), nullptr,
-                         WaitForRoomOrBreak);
-    // Ctrl-C while the printer would not take the line: the line is given up, and the
-    // program stops at its next look for Ctrl-C.
-    if (error == ECANCELED) return 0;
-    return ErrorNumberForPrinter(error);
 }

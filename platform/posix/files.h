@@ -1,4 +1,5 @@
-// Files and the printer on a POSIX file system, with the PC's error numbers.
+// Files on a POSIX file system, with the PC's error numbers; the printer's error numbers
+// too (the Unix terminal's printer is unix/printer.cpp).
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,3 @@ int UnixReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got);
 int UnixCloseFile(FileHandle handle);
 int UnixCreateForWriting(const char* name, FileHandle* handle);
 int UnixWriteLine(FileHandle handle, const std::uint8_t* bytes, int size);
-
-// Opens the printer once: MAGICITEMS_PRINTER, else /dev/usb/lp0 if it exists, else
-// /dev/lp0. A failure is remembered for the first write of a printer run.
-void UnixOpenPrinter();
-int UnixWritePrinter(const std::uint8_t* bytes, int size);

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <atomic>
 #include <csignal>
@@ -14,7 +13,7 @@
 #include <cstring>
 
 #include "tablefile/readable_table.h"
-#include "platform/shared/table_folder_names.h"
+#include "platform/shared/missing_table_note.h"
 #include "platform/shared/write_all.h"
 
 #ifndef MAGICITEMS_INSTALLED_TABLES
@@ -25,37 +24,13 @@ namespace {
 
 std::vector<std::string> CommandLineFolders;
 
-// The note for a table found nowhere, made when the search fails and only written later,
-// perhaps from a signal handler, which must not build it.
-// Its length is stored last, so a handler never sees a note half made.
-char MissingNote[1024];
-volatile std::sig_atomic_t MissingNoteLength = 0;
-
-// A folder that could not be read may hold the table: said first, since it is the likely
-// cause, rather than counted among the folders that do not have it.
+// The note is written by a signal handler of this same thread at the most: a signal fence
+// between the note and its length is enough.
 void MakeMissingNote(const char* name, const std::vector<std::string>& folders,
                      const std::vector<std::string>& unreadable) {
-    std::string note = std::string("magicitems: ") + name;
-    if (unreadable.empty()) {
-        note += " is in none of the table folders:";
-        AppendFolderNames(folders, note);
-    } else {
-        note += ":";
-        AppendFolderNames(unreadable, note);
-        note += " could not be read, and the table is in none of the other folders:";
-        std::vector<std::string> others;
-        for (const std::string& folder : folders) {
-            if (std::find(unreadable.begin(), unreadable.end(), folder) == unreadable.end()) {
-                others.push_back(folder);
-            }
-        }
-        AppendFolderNames(others, note);
-    }
-    note += "\n";
-    if (note.size() > sizeof MissingNote) note = note.substr(0, sizeof MissingNote - 4) + "...\n";
-    note.copy(MissingNote, note.size());
+    std::size_t length = ComposeMissingTableNote(name, folders, unreadable);
     std::atomic_signal_fence(std::memory_order_release);
-    MissingNoteLength = static_cast<std::sig_atomic_t>(note.size());
+    MissingTableNoteLength = static_cast<std::sig_atomic_t>(length);
 }
 
 std::string JoinPath(const std::string& folder, const char* name) {
@@ -191,7 +166,7 @@ std::string FindTableFile(const char* name) {
         std::string path = ReadableFormInFolder(folder, name, &cannotRead);
         if (path.empty()) path = NameInFolder(folder, name, &cannotRead);
         if (!path.empty()) {
-            MissingNoteLength = 0;
+            MissingTableNoteLength = 0;
             return path;
         }
         if (cannotRead) unreadable.push_back(folder);
@@ -201,11 +176,11 @@ std::string FindTableFile(const char* name) {
 }
 
 void WriteMissingTableNote(int fd) {
-    std::size_t length = static_cast<std::size_t>(MissingNoteLength);
+    std::size_t length = static_cast<std::size_t>(MissingTableNoteLength);
     std::atomic_signal_fence(std::memory_order_acquire);
     // On the way out, with every signal held off: a standard error that has no room is
     // given up rather than waited for, and nothing more can be done if the write fails.
-    WriteAll(fd, MissingNote, length, nullptr, [](int) { return false; });
+    WriteAll(fd, MissingTableNote, length, nullptr, [](int) { return false; });
 }
 
 const char* InstalledTablesFolder() { return MAGICITEMS_INSTALLED_TABLES; }

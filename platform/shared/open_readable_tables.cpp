@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc_errors.h"
 #include "tablefile/readable_table.h"
 
 namespace {
@@ -27,7 +28,7 @@ ReadableTable* ReadableFor(FileHandle handle) {
 
 int KeepReadableTable(FileHandle handle, long long size, ReadFileBytes read) {
     ReadableTable* table = ReadableFor(-1);
-    if (table == nullptr) return 4;
+    if (table == nullptr) return PcTooManyOpenFiles;
     ReadableTableReader reader;
     char chunk[4096];
     while (size > 0) {

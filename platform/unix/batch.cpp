@@ -168,6 +168,12 @@ int AppendLine(FileHandle handle, const std::uint8_t* bytes, int size) {
     return ErrorNumberForWrite(error);
 }
 
+std::string WhyNotAFolder(const char* name) {
+    struct stat info;
+    if (stat(name, &info) != 0) return errno == ENOENT || errno == ENOTDIR ? "no such folder" : std::strerror(errno);
+    return S_ISDIR(info.st_mode) ? "" : "not a folder";
+}
+
 void LocalDateAndTime(char (&text)[32]) {
     time_t now = time(nullptr);
     tm local;

@@ -4,24 +4,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 
 #include "platform/unix/renderer.h"
 #include "platform/unix/terminal.h"
+#include "platform/shared/last_shown.h"
 #include "platform/shared/write_all.h"
 
 namespace {
 
 Renderer Display;
 std::string Output;
-
-// What was last shown, so a resize or a resume can show it again on its own.
-std::uint8_t LastScreen[ScreenBytes];
-int LastColumn = 1;
-int LastRow = 1;
-CursorShape LastShape = CursorNormal;
-bool HaveShown = false;
 
 void SendOutput() {
     if (WriteAll(STDOUT_FILENO, Output.data(), Output.size()) != 0) HangUp();
@@ -84,14 +77,12 @@ void ConfigureDisplay(bool utf8, bool linuxConsole, bool monochrome) {
 }
 
 void UnixPresent(const std::uint8_t* screen, int column, int row, CursorShape shape, int bells) {
-    std::memcpy(LastScreen, screen, ScreenBytes);
-    LastColumn = column;
-    LastRow = row;
-    LastShape = shape;
-    HaveShown = true;
+    KeepLastShown(screen, column, row, shape);
     ShowScreen(screen, column, row, shape, bells);
 }
 
 void RepaintIfWanted() {
-    if (RepaintWanted && HaveShown) ShowScreen(LastScreen, LastColumn, LastRow, LastShape, 0);
+    if (RepaintWanted && LastShown.any) {
+        ShowScreen(LastShown.screen, LastShown.column, LastShown.row, LastShown.shape, 0);
+    }
 }

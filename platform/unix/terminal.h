@@ -1,6 +1,6 @@
-// What the three parts of the Unix terminal layer share: the raw mode with its restore and
-// the signals (raw_mode.cpp), the input loop (input.cpp) and the output
-// (output.cpp). Below the seam only; nothing above it includes this.
+// What the parts of the Unix terminal layer share: the raw mode with its restore and the
+// signals (raw_mode.cpp), the printer (printer.cpp), the input loop (input.cpp) and the
+// output (output.cpp). Below the seam only; nothing above it includes this.
 #pragma once
 
 #include <signal.h>
@@ -17,6 +17,12 @@ void EnterRawMode();
 // The terminal is gone: ends the program with 129.
 [[noreturn]] void HangUp();
 void UnixExit(int status);
+
+// --- the printer (printer.cpp) ------------------------------------------------------
+// Opens the printer once: MAGICITEMS_PRINTER, else /dev/usb/lp0 if it exists, else
+// /dev/lp0. A failure is remembered for the first write of a printer run.
+void UnixOpenPrinter();
+int UnixWritePrinter(const std::uint8_t* bytes, int size);
 
 // --- input (input.cpp) --------------------------------------------------------------
 // Set by signal handlers, read by the main flow.

@@ -12,13 +12,14 @@
 #include "platform/batch/gathered_output.h"
 #include "platform/windows/console.h"
 #include "platform/windows/files.h"
+#include "platform/pc_errors.h"
 #include "platform/windows/layer.h"
 
 namespace {
 
 char StreamError[256] = "";
 
-void NoteStreamError(DWORD error) {
+std::string ErrorWords(DWORD error) {
     wchar_t words[200];
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                                   0, words, 200, nullptr);
@@ -27,10 +28,10 @@ void NoteStreamError(DWORD error) {
                           words[length - 1] == L'.' || words[length - 1] == L' ')) {
         --length;
     }
-    std::string text = length > 0 ? Utf8FromWide(std::wstring(words, length))
-                                   : "error " + std::to_string(error);
-    std::snprintf(StreamError, sizeof StreamError, "%s", text.c_str());
+    return length > 0 ? Utf8FromWide(std::wstring(words, length)) : "error " + std::to_string(error);
 }
+
+void NoteStreamError(DWORD error) { std::snprintf(StreamError, sizeof StreamError, "%s", ErrorWords(error).c_str()); }
 
 bool IsConsole(HANDLE handle) {
     DWORD mode = 0;
@@ -151,7 +152,7 @@ int OpenForAppending(const char* name, FileHandle* handle, int* lastByte) {
     if (!KeepHandle(file, handle)) {
         CloseHandle(file);
         NoteStreamError(ERROR_TOO_MANY_OPEN_FILES);
-        return 4;
+        return PcTooManyOpenFiles;
     }
     return 0;
 }
@@ -167,6 +168,18 @@ int AppendLine(FileHandle handle, const std::uint8_t* bytes, int size) {
     // Half a record is no record: cut the file back to where this line began.
     if (placed && SetFilePointerEx(file, end, nullptr, FILE_BEGIN)) SetEndOfFile(file);
     return ErrorNumberForWrite(error);
+}
+
+std::string WhyNotAFolder(const char* name) {
+    // The name comes from the command line, in the system's code page.
+    DWORD attributes = GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                       error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_DIRECTORY;
+        return missing ? "no such folder" : ErrorWords(error);
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "" : "not a folder";
 }
 
 void LocalDateAndTime(char (&text)[32]) {

@@ -1,6 +1,7 @@
 // Tables and the item list file on Windows: plain files only, whole lines only, the PC's
 // error numbers. The file system compares names without regard to case itself.
 #include "platform/windows/files.h"
+#include "platform/pc_errors.h"
 
 #include <cctype>
 #include <cstring>
@@ -50,43 +51,43 @@ int ReadTableBytes(FileHandle handle, char* buffer, int size, int* got) {
 int ErrorNumberForOpen(DWORD error) {
     switch (error) {
         case ERROR_SUCCESS: return 0;
-        case ERROR_FILE_NOT_FOUND: return 2;
+        case ERROR_FILE_NOT_FOUND: return PcFileNotFound;
         case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME:
-        case ERROR_DIRECTORY: case ERROR_FILENAME_EXCED_RANGE: return 3;
-        case ERROR_TOO_MANY_OPEN_FILES: return 4;
-        case ERROR_WRITE_PROTECT: return 150;
-        case ERROR_NOT_READY: return 152;
-        case ERROR_READ_FAULT: return 161;
-        default: return 5;
+        case ERROR_DIRECTORY: case ERROR_FILENAME_EXCED_RANGE: return PcPathNotFound;
+        case ERROR_TOO_MANY_OPEN_FILES: return PcTooManyOpenFiles;
+        case ERROR_WRITE_PROTECT: return PcWriteProtected;
+        case ERROR_NOT_READY: return PcDriveNotReady;
+        case ERROR_READ_FAULT: return PcReadFault;
+        default: return PcAccessDenied;
     }
 }
 
 int ErrorNumberForRead(DWORD error) {
     switch (error) {
         case ERROR_SUCCESS: return 0;
-        case ERROR_NOT_READY: return 152;
-        case ERROR_READ_FAULT: case ERROR_CRC: case ERROR_SECTOR_NOT_FOUND: return 161;
-        case ERROR_ACCESS_DENIED: return 5;
-        default: return 100;
+        case ERROR_NOT_READY: return PcDriveNotReady;
+        case ERROR_READ_FAULT: case ERROR_CRC: case ERROR_SECTOR_NOT_FOUND: return PcReadFault;
+        case ERROR_ACCESS_DENIED: return PcAccessDenied;
+        default: return PcDiskReadError;
     }
 }
 
 int ErrorNumberForWrite(DWORD error) {
     switch (error) {
         case ERROR_SUCCESS: return 0;
-        case ERROR_WRITE_PROTECT: return 150;
-        case ERROR_NOT_READY: return 152;
-        case ERROR_WRITE_FAULT: return 160;
-        default: return 101;  // a full disk among them
+        case ERROR_WRITE_PROTECT: return PcWriteProtected;
+        case ERROR_NOT_READY: return PcDriveNotReady;
+        case ERROR_WRITE_FAULT: return PcWriteFault;
+        default: return PcDiskWriteError;  // a full disk among them
     }
 }
 
 int ErrorNumberForPrinter(DWORD error) {
     switch (error) {
         case ERROR_SUCCESS: return 0;
-        case ERROR_OUT_OF_PAPER: return 159;
-        case ERROR_WRITE_FAULT: return 160;
-        default: return 152;
+        case ERROR_OUT_OF_PAPER: return PcOutOfPaper;
+        case ERROR_WRITE_FAULT: return PcWriteFault;
+        default: return PcDriveNotReady;
     }
 }
 
@@ -170,11 +171,11 @@ int WinOpenPath(const char* path, FileHandle* handle) {
     LARGE_INTEGER size;
     if (!IsPlainFile(file) || !GetFileSizeEx(file, &size)) {
         CloseHandle(file);
-        return 5;  // a device or anything but a plain file is refused as a folder is
+        return PcAccessDenied;  // a device or anything but a plain file is refused as a folder is
     }
     if (!KeepHandle(file, handle)) {
         CloseHandle(file);
-        return 4;
+        return PcTooManyOpenFiles;
     }
     OpenFiles[*handle].left = size.QuadPart;
     if (IsReadableTablePath(path)) {
@@ -191,7 +192,7 @@ int WinOpenPath(const char* path, FileHandle* handle) {
 int WinReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
     *got = 0;
     HANDLE file = HandleOf(handle);
-    if (file == INVALID_HANDLE_VALUE) return 6;
+    if (file == INVALID_HANDLE_VALUE) return PcInvalidHandle;
     if (ReadFromReadableTable(handle, buffer, size, got)) return 0;
     long long left = OpenFiles[handle].left;
     if (left >= 0 && left < size) size = static_cast<int>(left);
@@ -207,7 +208,7 @@ int WinReadBytes(FileHandle handle, std::uint8_t* buffer, int size, int* got) {
 
 int WinCloseFile(FileHandle handle) {
     HANDLE file = HandleOf(handle);
-    if (file == INVALID_HANDLE_VALUE) return 6;
+    if (file == INVALID_HANDLE_VALUE) return PcInvalidHandle;
     OpenFiles[handle] = OpenEntry{};
     ForgetReadableTable(handle);
     return CloseHandle(file) ? 0 : 160;
@@ -216,14 +217,14 @@ int WinCloseFile(FileHandle handle) {
 int WinCreateForWriting(const char* name, FileHandle* handle) {
     // A device under the name would take the items instead of a file: LPT1 would print
     // them, CON show them, NUL lose them.
-    if (IsDeviceName(name)) return 5;
+    if (IsDeviceName(name)) return PcAccessDenied;
     HANDLE file = CreateFileW(WideFromCp437(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return ErrorNumberForOpen(GetLastError());
     // The file is emptied only once it is known to be a plain file.
     if (!IsPlainFile(file)) {
         CloseHandle(file);
-        return 5;
+        return PcAccessDenied;
     }
     if (!SetEndOfFile(file)) {
         DWORD error = GetLastError();
@@ -232,14 +233,14 @@ int WinCreateForWriting(const char* name, FileHandle* handle) {
     }
     if (!KeepHandle(file, handle)) {
         CloseHandle(file);
-        return 4;
+        return PcTooManyOpenFiles;
     }
     return 0;
 }
 
 int WinWriteLine(FileHandle handle, const std::uint8_t* bytes, int size) {
     HANDLE file = HandleOf(handle);
-    if (file == INVALID_HANDLE_VALUE) return 6;
+    if (file == INVALID_HANDLE_VALUE) return PcInvalidHandle;
     LARGE_INTEGER before{}, zero{};
     bool placed = SetFilePointerEx(file, zero, &before, FILE_CURRENT);
     DWORD done = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/windows/console.h"
 #include "platform/windows/files.h"
+#include "platform/pc_errors.h"
 
 namespace {
 HANDLE Printer = INVALID_HANDLE_VALUE;
@@ -29,14 +30,14 @@ void OpenPrinter() {
 }
 
 int WinWritePrinter(const std::uint8_t* bytes, int size) {
-    if (Printer == INVALID_HANDLE_VALUE) return 152;
+    if (Printer == INVALID_HANDLE_VALUE) return PcDriveNotReady;
     DWORD done = 0;
     while (done < static_cast<DWORD>(size)) {
         DWORD written = 0;
         if (!WriteFile(Printer, bytes + done, static_cast<DWORD>(size) - done, &written, nullptr)) {
             return ErrorNumberForPrinter(GetLastError());
         }
-        if (written == 0) return 152;
+        if (written == 0) return PcDriveNotReady;
         done += written;
     }
     return 0;

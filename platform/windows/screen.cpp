@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tablefile/cp437.h"
+#include "platform/shared/last_shown.h"
 #include "platform/shared/screen_changes.h"
 #include "platform/windows/console.h"
 
@@ -14,13 +15,6 @@ namespace {
 CHAR_INFO Cells[ScreenRows * ScreenColumns];
 std::uint8_t Shown[ScreenBytes];
 bool ShownValid = false;
-
-// What was last shown, so a size change can show it again on its own.
-std::uint8_t LastScreen[ScreenBytes];
-int LastColumn = 1;
-int LastRow = 1;
-CursorShape LastShape = CursorNormal;
-bool HaveShown = false;
 
 // The console's attribute byte is the PC's: the same colour bits in the same places. Its
 // top bit is a bright background where the PC's was blink; the console cannot blink, and
@@ -121,17 +115,13 @@ void SizeConsoleForScreen() {
 }
 
 void WinPresent(const std::uint8_t* screen, int column, int row, CursorShape shape, int bells) {
-    std::memcpy(LastScreen, screen, ScreenBytes);
-    LastColumn = column;
-    LastRow = row;
-    LastShape = shape;
-    HaveShown = true;
+    KeepLastShown(screen, column, row, shape);
     ShowScreen(screen, column, row, shape);
     RingBells(bells);
 }
 
 void RepaintIfWanted() {
-    if (RepaintWanted && HaveShown) ShowScreen(LastScreen, LastColumn, LastRow, LastShape);
+    if (RepaintWanted && LastShown.any) ShowScreen(LastShown.screen, LastShown.column, LastShown.row, LastShown.shape);
 }
 
 void ForgetShownScreen() {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "tablefile/readable_table.h"
-#include "platform/shared/table_folder_names.h"
+#include "platform/shared/missing_table_note.h"
 #include "platform/shared/table_search.h"
 #include "platform/windows/files.h"
 
@@ -20,20 +20,12 @@ namespace {
 std::vector<std::string> CommandLineFolders;
 std::string ProgramTables;
 
-// The note for a table found nowhere, made when the search fails and written on the way
-// out, perhaps from the control handler's thread. Its length is stored last, so that the
-// note is never seen half made.
-char MissingNote[1024];
-volatile std::sig_atomic_t MissingNoteLength = 0;
-
+// The note is written on the way out perhaps from the control handler's thread: a thread
+// fence, so that the other thread never sees its length before the note itself.
 void MakeMissingNote(const char* name, const std::vector<std::string>& folders) {
-    std::string note = std::string("magicitems: ") + name + " is in none of the table folders:";
-    AppendFolderNames(folders, note);
-    note += "\n";
-    if (note.size() > sizeof MissingNote) note = note.substr(0, sizeof MissingNote - 4) + "...\n";
-    note.copy(MissingNote, note.size());
+    std::size_t length = ComposeMissingTableNote(name, folders, {});
     std::atomic_thread_fence(std::memory_order_release);
-    MissingNoteLength = static_cast<std::sig_atomic_t>(note.size());
+    MissingTableNoteLength = static_cast<std::sig_atomic_t>(length);
 }
 
 bool EndsInSeparator(const std::string& folder) {
@@ -107,7 +99,7 @@ std::string FindTableFile(const char* name) {
             if (file.empty()) continue;
             std::string path = JoinPath(folder, file.c_str());
             if (Exists(path)) {
-                MissingNoteLength = 0;
+                MissingTableNoteLength = 0;
                 return path;
             }
         }
@@ -117,13 +109,13 @@ std::string FindTableFile(const char* name) {
 }
 
 void WriteMissingTableNote(int fd) {
-    DWORD length = static_cast<DWORD>(MissingNoteLength);
+    DWORD length = static_cast<DWORD>(MissingTableNoteLength);
     std::atomic_thread_fence(std::memory_order_acquire);
     if (length == 0) return;
     auto out = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     DWORD written = 0;
     // On the way out: nothing more can be done if the write fails.
-    WriteFile(out, MissingNote, length, &written, nullptr);
+    WriteFile(out, MissingTableNote, length, &written, nullptr);
 }
 
 const char* InstalledTablesFolder() {

@@ -15,6 +15,7 @@
 #include "tests/support/table_fixtures.h"
 #include "tests/support/temp_folder.h"
 #include "tabletool/table_codec.h"
+#include "tabletool/table_files.h"
 #include "tabletool/table_odds.h"
 
 namespace {
@@ -49,6 +50,12 @@ std::map<int, CatalogueEntry> ShippedCatalogue() {
 std::vector<std::string> ShippedLines(int table) {
     return DecodeTableFile(ReadFile(std::string(MI_BUILT_TABLES_DIR) + "/" + StoredTableName(table)));
 }
+
+// What the tables that send an item on (23, 25, 26) say of the d20 bonus of their lines, as
+// the roll's own suffixes give it; no other table says it.
+const std::string BonusNote =
+    "Lines 1 to 19 take a bonus by a d20: 1-2 -1, 3-10 +1, 11-14 +2, 15-17 +3, 18-19 +4, 20 +5.";
+bool TakesABonus(int table) { return table == 23 || table == 25 || table == 26; }
 
 // A table 7 of three lines, one with what CSV must quote, in a folder before the rest.
 std::string ShortTableSeven() {
@@ -149,9 +156,11 @@ TEST(Export, FoundryDocumentsHaveRollTableDataAndTableResultDataFieldsAndTypes) 
         int faces = choice ? 600 : 20;
         EXPECT_EQ(document["formula"], "1d" + std::to_string(faces)) << what;
         if (!choice) {
-            int table = TableNumbersToCheck()[d - 1];
+            int table = AllTableNumbers()[d - 1];
             EXPECT_EQ(document["name"], catalogue[table].name);
             EXPECT_EQ(document["results"].size(), 20u) << what;
+            std::string description = document["description"];
+            EXPECT_EQ(description.find(BonusNote) != std::string::npos, TakesABonus(table)) << description;
         }
         int next = 1;
         for (const json& result : document["results"]) {
@@ -224,8 +233,13 @@ TEST(Export, MarkdownIsOneTablePerTableAsPandocReadsIt) {
     ASSERT_EQ(headings.size(), 37u);
     std::map<int, CatalogueEntry> catalogue = ShippedCatalogue();
     for (std::size_t t = 1; t < tables.size(); ++t) {
-        int table = TableNumbersToCheck()[t - 1];
+        int table = AllTableNumbers()[t - 1];
         EXPECT_EQ(headings[t], "Table " + std::to_string(table) + ": " + catalogue[table].name);
+        std::string heading = "## Table " + std::to_string(table) + ": ";
+        std::size_t at = run.out.find(heading);
+        ASSERT_NE(at, std::string::npos) << heading;
+        std::string introduction = run.out.substr(at, run.out.find("| d20 |", at) - at);
+        EXPECT_EQ(introduction.find(BonusNote) != std::string::npos, TakesABonus(table)) << introduction;
         const json& body = tables[t]["c"][4][0][3];
         std::vector<std::string> items;
         for (const json& row : body) {
@@ -269,7 +283,7 @@ TEST(List, EachTableWithItsKindNameLinesChanceAndFolder) {
     std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 38u);  // a heading, the 36 tables, the catalogue
     std::map<int, CatalogueEntry> catalogue = ShippedCatalogue();
-    std::vector<int> numbers = TableNumbersToCheck();
+    std::vector<int> numbers = AllTableNumbers();
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         int table = numbers[i];
         const std::string& line = lines[i + 1];
@@ -290,6 +304,22 @@ TEST(List, EachTableWithItsKindNameLinesChanceAndFolder) {
             << line;
     }
     EXPECT_EQ(lines.back(), "catalogue: " + std::string(MI_BUILT_TABLES_DIR) + "/catalogue.tsv");
+
+    // A catalogue that cannot be read is a failure, said, not a list without kinds.
+    WriteFile(own + "/catalogue.tsv", "no tab on this line\n");
+    RunResult broken = Tool({"list", own});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.out, "");
+    EXPECT_NE(broken.err.find(own + "/catalogue.tsv"), std::string::npos) << broken.err;
+    std::filesystem::remove(own + "/catalogue.tsv");
+
+    // A table larger than any the program can use is named, and nothing half listed.
+    WriteFile(own + "/table7.dat", std::string(LargestReadableTable + 1, 'x'));
+    RunResult oversized = Tool({"list", own});
+    EXPECT_EQ(oversized.status, 1);
+    EXPECT_EQ(oversized.out, "");
+    EXPECT_NE(oversized.err.find(own + "/table7.dat is larger than any table the program can use"), std::string::npos)
+        << oversized.err;
 
     std::filesystem::remove(own + "/table7.dat");
     // By a copy with no tables beside it, which would stand in for the missing one.

@@ -107,7 +107,7 @@ TEST(Catalogue, TheShippedOneNamesEveryTableAndTheToolListsItsKinds) {
         kinds.insert(entry.kind);
         (entry.table >= 32 ? weaponKinds : itemKinds).insert(entry.kind);
     }
-    std::vector<int> all = TableNumbersToCheck();
+    std::vector<int> all = AllTableNumbers();
     EXPECT_EQ(named, std::set<int>(all.begin(), all.end()));
     // The intelligent weapon tables have a kind of their own.
     ASSERT_EQ(weaponKinds.size(), 1u);
@@ -396,6 +396,13 @@ TEST(Markdown, TheItemsAreOneNumberedListThatReadsAsTheTextDoes) {
         if (line.rfind("Weapon # ", 0) == 0) firstLines.push_back(line);
     }
     EXPECT_EQ(headings, firstLines);
+    // Under each heading, every line of the sheet, in order: the text output's lines but
+    // the headings and the empty lines between the sheets.
+    std::vector<std::string> sheetLines;
+    for (const std::string& line : Lines(sheets.out)) {
+        if (!line.empty() && line.rfind("Weapon # ", 0) != 0) sheetLines.push_back(line);
+    }
+    EXPECT_EQ(ListItemTexts(weaponXml), sheetLines);
 }
 
 }  // namespace

@@ -146,6 +146,14 @@ TEST(Odds, TheToolReadsTheTablesAlongTheSearchPathAsTextOrCsv) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "magicitems-tables: table7.dat: found in none of the table folders\n");
 
+    // A kind the catalogue knows but no item the roll gives has (the weapons' own tables)
+    // has no odds: said, and a failure, not an empty list.
+    RunResult none = RunCommand({MI_TABLES_TOOL, "odds", "--kind", "intelligent", MI_BUILT_TABLES_DIR}, empty, "",
+                                NoOtherTables(empty));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "magicitems-tables: no item the roll gives is of the kind intelligent\n");
+
     // A folder named that is not there is a usage error, not the odds of other tables.
     for (const std::string& wrong : {folder + "/nope", folder + "/table1.dat"}) {
         RunResult misspelt = RunCommand({MI_TABLES_TOOL, "odds", wrong}, empty, "", NoOtherTables(empty));

@@ -1,6 +1,7 @@
 // The session log's records as the rolls give them: where each roll went, a log that
 // ends in the middle of a line, and the order of a record and its output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -114,6 +115,14 @@ TEST(SessionLog, ALogWhoseLastLineHasNoEndGetsTheNextRecordOnALineOfItsOwn) {
         {"whole", "{\"type\":\"session\"}\n"},
         {"empty", ""},
     };
+    // A log the run makes is a plain file anyone may read, as the shell makes its files.
+    mode_t before = umask(022);
+    RunResult made = RunProgram({"--log", log, "--seed", "5", "items", "2"});
+    umask(before);
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(std::filesystem::status(log).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
     for (const Case& c : cases) {
         WriteFile(log, c.before);
         RunResult run = RunProgram({"--log", log, "--seed", "5", "items", "2"});

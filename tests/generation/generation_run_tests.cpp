@@ -19,6 +19,7 @@
 #include "items/generation_run.h"
 #include "items/item_output.h"
 #include "platform/posix/files.h"
+#include "platform/unix/terminal.h"
 #include "core/random_source.h"
 #include "screen/screen.h"
 #include "tests/support/fake_platform.h"

@@ -22,6 +22,7 @@
 #include "items/item_output.h"
 #include "items/item_tables.h"
 #include "platform/posix/files.h"
+#include "platform/unix/terminal.h"
 #include "core/random_source.h"
 #include "core/run_error.h"
 #include "screen/screen.h"
@@ -287,10 +288,10 @@ TEST_F(OutputStopTest, NoFreeHandleStopsWithFour) {
 
 // ---- A disk that fills up for real ----------------------------------------------------
 
-TEST_F(OutputStopTest, FileSizeLimitCutsBackThePartialLineAndStopsWith101) {
+// Room for two whole lines and `past` bytes of the third: the file keeps the two lines.
+void ExpectTheLimitCutsBackToTwoLines(std::size_t past) {
     std::vector<ReplayedItem> items = ItemsFromSeed(Seed, 5);
-    // Room for two whole lines and the start of the third.
-    rlim_t room = static_cast<rlim_t>(ItemListFor(items, 2).size() + 5);
+    rlim_t room = static_cast<rlim_t>(ItemListFor(items, 2).size() + past);
     ChildResult result = FileRunInChild(5, "limit", [room] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit;
@@ -303,6 +304,11 @@ TEST_F(OutputStopTest, FileSizeLimitCutsBackThePartialLineAndStopsWith101) {
     EXPECT_TRUE(ShowsRunError(101, ModuleItemOutput)) << ScreenAsText();
     EXPECT_EQ(result.file, ItemListFor(items, 2));
 }
+
+TEST_F(OutputStopTest, FileSizeLimitCutsBackThePartialLineAndStopsWith101) { ExpectTheLimitCutsBackToTwoLines(5); }
+
+// One byte of a line is half a line too.
+TEST_F(OutputStopTest, FileSizeLimitCutsBackALineOfWhichOneByteWentOut) { ExpectTheLimitCutsBackToTwoLines(1); }
 
 // A file system of its own for the child: a tmpfs of `size` bytes mounted on `directory`
 // in a private mount namespace, so that nothing outside the child sees it. The tables

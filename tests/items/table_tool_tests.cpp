@@ -198,6 +198,9 @@ TEST_F(TableCodecTest, CheckNamesEachProblemWithItsLine) {
         {"Ctrl-Z early", early, 11, {{0, true}, {5, true}}, "only 5 lines"},
         {"Ctrl-Z behind the twenty lines", twentyLines + "\x1a" + TableOf({"junk"}), 11,
          {{21, false}}, "6 bytes behind it"},
+        {"Ctrl-Z in the middle of line 20",
+         TableOf(std::vector<std::string>(19, "Wand")) + Scrambled("Ro") + "\x1a" + TableOf({"junk"}), 11,
+         {{20, true}}, "Ctrl-Z at column 3 ends the file"},
         {"twenty-one lines",
          TableOf(With(std::vector<std::string>(21, "Ring"), 21, std::string(80, 'z'))), 11,
          {{21, false}}, "never rolled"},
@@ -225,7 +228,7 @@ TEST_F(TableCodecTest, CheckNamesEachProblemWithItsLine) {
 
 TEST_F(TableCodecTest, TheBuiltTablesHoldTheirReadableSources) {
     int tables = 0;
-    for (int tableNumber : TableNumbersToCheck()) {
+    for (int tableNumber : AllTableNumbers()) {
         std::string name = StoredTableName(tableNumber);
         std::string source = fs::path(name).stem().string() + ".txt";
         std::vector<std::string> lines =
@@ -251,7 +254,7 @@ TEST_F(TableCodecTest, TheBuiltTablesPassTheCheck) {
 // A copy of the built tables with one fault put into each of several files.
 void MakeBrokenFolder(const fs::path& into) {
     fs::create_directory(into);
-    for (int tableNumber : TableNumbersToCheck()) {
+    for (int tableNumber : AllTableNumbers()) {
         std::string name = StoredTableName(tableNumber);
         fs::copy_file(fs::path(MI_BUILT_TABLES_DIR) / name, into / name);
     }
@@ -392,7 +395,7 @@ TEST_F(TableToolTest, CheckReportsAndSetsItsStatus) {
 
     // Warnings alone do not fail the check.
     fs::create_directory("wide");
-    for (int tableNumber : TableNumbersToCheck()) {
+    for (int tableNumber : AllTableNumbers()) {
         WriteFile(fs::path("wide") / StoredTableName(tableNumber),
                   TableOf(With(Twenty(), 1, std::string(70, 'w'))));
     }

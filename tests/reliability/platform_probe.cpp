@@ -3,8 +3,10 @@
 // It reports on standard output, one line per event, and waits for the test's bytes.
 //
 //   platform_probe keys | break | drop | typeahead | wake-race | exit-race
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -177,6 +179,44 @@ void ExitRace(long long delayNanoseconds) {
     Platform.Exit(7);
 }
 
+// A resize redraws the whole screen once; the same screen shown again after it sends no
+// more than a screen that has not changed would.
+void RepaintOnce() {
+    std::uint8_t screen[ScreenBytes];
+    for (int i = 0; i < ScreenBytes; i += 2) {
+        screen[i] = static_cast<std::uint8_t>('A' + (i / 2) % 26);
+        screen[i + 1] = 0x1e;
+    }
+    Report("ready");
+    Platform.Present(screen, 1, 1, CursorNormal, 0);
+    Report("first");
+    raise(SIGWINCH);
+    Platform.Present(screen, 1, 1, CursorNormal, 0);
+    Report("repainted");
+    Platform.Present(screen, 1, 1, CursorNormal, 0);
+    Report("again");
+}
+
+void NoteAlarm(int) {}
+
+// Reads of the terminal that give no bytes and no hang-up: one refused for now (another
+// program left the terminal non-blocking) and one cut short by a signal.
+void UnfinishedReads() {
+    Report("ready");
+    int flags = fcntl(STDIN_FILENO, F_GETFL);
+    fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
+    ReadTerminalInput();
+    fcntl(STDIN_FILENO, F_SETFL, flags);
+    Report("refused read kept");
+    struct sigaction action {};
+    action.sa_handler = NoteAlarm;  // no SA_RESTART: the read ends with EINTR
+    sigaction(SIGALRM, &action, nullptr);
+    itimerval once{{0, 0}, {0, 100000}};
+    setitimer(ITIMER_REAL, &once, nullptr);
+    ReadTerminalInput();
+    Report("interrupted read kept");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +227,8 @@ int main(int argc, char** argv) {
     else if (mode == "drop") Drop();
     else if (mode == "typeahead") Typeahead();
     else if (mode == "wake-race") WakeRace();
+    else if (mode == "unfinished-reads") UnfinishedReads();
+    else if (mode == "repaint-once") RepaintOnce();
     else if (mode == "exit-race" && argc == 3) ExitRace(std::stoll(argv[2]));
     Platform.Exit(0);
 }

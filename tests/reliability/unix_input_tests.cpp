@@ -81,6 +81,32 @@ TEST(UnixInput, TheKeyboardBufferKeepsFifteenKeysButNeverDropsCtrlC) {
     }
 }
 
+// A read that gives nothing for now is no hang-up: the program goes on and ends as asked.
+TEST(UnixInput, AReadRefusedForNowOrInterruptedIsNoHangUp) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProbe(s, "unfinished-reads")) << s.LastError();
+    EXPECT_TRUE(SaysNow(s, "refused read kept")) << s.RawOutput();
+    EXPECT_TRUE(SaysNow(s, "interrupted read kept")) << s.RawOutput();
+    auto end = s.WaitExit(Wait);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0);
+}
+
+// After a resize the screen is drawn in full once, and only once: the next showing of the
+// same screen sends next to nothing.
+TEST(UnixInput, AResizeRedrawsTheScreenOnce) {
+    TerminalSession s;
+    ASSERT_TRUE(StartProbe(s, "repaint-once")) << s.LastError();
+    ASSERT_TRUE(SaysNow(s, "again")) << s.RawOutput();
+    const std::string& out = s.RawOutput();
+    std::size_t first = out.find("first\r\n"), repainted = out.find("repainted\r\n"), again = out.find("again\r\n");
+    ASSERT_TRUE(first != std::string::npos && repainted != std::string::npos && again != std::string::npos);
+    std::size_t redraw = repainted - first, next = again - repainted;
+    EXPECT_GT(redraw, 2000u);  // all 2000 cells
+    EXPECT_LT(next, 100u) << "the same screen again sent " << next << " bytes";
+    EXPECT_TRUE(s.WaitExit(Wait).exited);
+}
+
 // A Ctrl-C from outside that lands after the look at the flag and before the wait must
 // still end the wait: the probe repeats that race hundreds of times.
 TEST(UnixInput, ASignalJustBeforeTheWaitStillEndsIt) {

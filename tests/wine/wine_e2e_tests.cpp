@@ -4,6 +4,7 @@
 // and the same batch output bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,6 +27,14 @@ constexpr int ItemWait = TypingWait(255, 20) + TypingWait(4, 30);
 constexpr int SheetWait = TypingWait(9 * 80, 20) + TypingWait(4, 30);
 constexpr const char* Seed = "12:34:56.78";
 
+// The Windows build under test: the one the Windows preset's ctest names in
+// MI_WINDOWS_BUILD, else the one this program was configured with.
+std::string WindowsBuild() {
+    const char* given = std::getenv("MI_WINDOWS_BUILD");
+    return given != nullptr && *given != '\0' ? given : MI_WINDOWS_BUILD_DEFAULT;
+}
+std::string WindowsProgram() { return WindowsBuild() + "/magicitems.exe"; }
+
 // Every variable the table search, the printer and wine read, so that neither the shell
 // nor an installed package changes a result. No printer is a path below a device, which
 // no one can make, not even root: a folder such as /nonexistent may well be there (wine
@@ -37,7 +46,7 @@ std::vector<std::pair<std::string, std::string>> Environment() {
             {"XDG_DATA_DIRS", "/nonexistent/magicitems-tests"},
             {"LOCALAPPDATA", "Z:\\nonexistent\\magicitems-tests"},
             {"MAGICITEMS_PRINTER", "/dev/null/printer"},
-            {"WINEPREFIX", MI_WINE_PREFIX},
+            {"WINEPREFIX", WindowsBuild() + "/wine"},
             {"WINEDEBUG", "-all"},
             {"LANG", "C.UTF-8"}};
 }
@@ -62,7 +71,7 @@ struct Pair {
                                  : MakeTempFolder("mi-wine");
         }
         programFolder = MakeTempFolder("mi-wine-program");
-        fs::copy_file(MI_WINDOWS_PROGRAM, programFolder / "magicitems.exe");
+        fs::copy_file(WindowsProgram(), programFolder / "magicitems.exe");
     }
     ~Pair() {
         unix.Kill(9);
@@ -282,7 +291,8 @@ TEST(WindowsConsole, EndsWithTheSameStatuses) {
         ExitStatus unixExit = p.unix.WaitExit(Wait);
         ExitStatus windowsExit = p.windows.WaitExit(StartWait);
         ASSERT_TRUE(unixExit.exited && windowsExit.exited)
-            << "signals " << unixExit.signal << ", " << windowsExit.signal << "\n"
+            << "ended " << unixExit.exited << ", " << windowsExit.exited << "; signals " << unixExit.signal << ", "
+            << windowsExit.signal << "\n"
             << p.unix.ScreenDump() << "against\n" << p.windows.ScreenDump();
         EXPECT_EQ(unixExit.status, c.status);
         EXPECT_EQ(windowsExit.status, c.status);
@@ -409,7 +419,7 @@ TEST(WindowsConsole, PrintsTheSameLinesAfterWhatThePrinterFileHeld) {
 // reads only what the folder it runs in holds (no tables, no catalogue beside the build's
 // program), as the terminal program does.
 struct LoneCopy {
-    explicit LoneCopy(const char* program) : folder(MakeTempFolder("mi-wine-program")) {
+    explicit LoneCopy(const std::string& program) : folder(MakeTempFolder("mi-wine-program")) {
         path = (folder / fs::path(program).filename()).string();
         fs::copy_file(program, path);
     }
@@ -420,7 +430,7 @@ struct LoneCopy {
 
 TEST(WindowsConsole, BatchOutputHasTheSameBytes) {
     fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-batch");
-    LoneCopy program(MI_WINDOWS_PROGRAM);
+    LoneCopy program(WindowsProgram());
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"--seed", Seed, "items", "1000"},
           std::vector<std::string>{"--seed", Seed, "--format", "json", "items", "1000"}}) {
@@ -452,7 +462,7 @@ TEST(WindowsConsole, ReadsATableKeptAsTextAsTheTerminalProgramDoes) {
         name[0] = 't';
         WriteFile(folder / name, readable);
     }
-    LoneCopy program(MI_WINDOWS_PROGRAM);
+    LoneCopy program(WindowsProgram());
     std::vector<std::string> command{"--seed", Seed, "items", "200"};
     std::vector<std::string> unixCommand{MI_LONE_MAGICITEMS}, windowsCommand{MI_WINE, program.path};
     unixCommand.insert(unixCommand.end(), command.begin(), command.end());
@@ -468,7 +478,7 @@ TEST(WindowsConsole, ReadsATableKeptAsTextAsTheTerminalProgramDoes) {
 
 TEST(WindowsConsole, TheTableToolGivesTheSameBytes) {
     fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-tool");
-    LoneCopy tool(MI_WINDOWS_TABLES_TOOL);
+    LoneCopy tool(WindowsBuild() + "/magicitems-tables.exe");
     const std::vector<std::vector<std::string>> commands = {
         {"decode", "table7.dat"}, {"odds"}, {"odds", "--format", "csv"}, {"check", "."}};
     for (const std::vector<std::string>& command : commands) {
@@ -508,7 +518,7 @@ TEST(WindowsConsole, TakesOrRefusesACatalogueAsTheTerminalProgramDoes) {
          "Rings \\x1B]0;owned\\x07\\x1B[2J"},
         {"a byte order mark", "\xEF\xBB\xBF" "7\tring\tRings\r\n", false, {"kinds", "."}, 0, "ring\n"},
     };
-    LoneCopy program(MI_WINDOWS_PROGRAM), tool(MI_WINDOWS_TABLES_TOOL);
+    LoneCopy program(WindowsProgram()), tool(WindowsBuild() + "/magicitems-tables.exe");
     for (const Case& c : cases) {
         fs::path folder = FolderWithTables(MI_BUILT_TABLES_DIR, "mi-wine-catalogue");
         if (c.folder) {
@@ -551,7 +561,7 @@ TEST(WindowsConsole, TheTableToolShowsTextToAConsoleAndGivesAPipeUtf8OrCodePage4
     RunResult encode = RunCommand({MI_TABLES_TOOL, "encode", "-o", "table7.dat", "rings.txt"}, folder.string(), "",
                                   Environment());
     ASSERT_EQ(encode.status, 0) << encode.err;
-    LoneCopy tool(MI_WINDOWS_TABLES_TOOL);
+    LoneCopy tool(WindowsBuild() + "/magicitems-tables.exe");
 
     struct ConsoleCase {
         std::vector<std::string> command;
