@@ -1,4 +1,5 @@
 #include "cli/batch_foundry.h"
+#include "core/html_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,22 +21,6 @@ void CloseList() {
 }
 
 }  // namespace
-
-std::string HtmlEscaped(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (char c : utf8) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 void StartFoundryJournal(const std::string& command) {
     JournalCommand = command;

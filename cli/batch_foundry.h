@@ -13,5 +13,3 @@ void AddFoundryWeapon();
 void AddFoundryItemCount(int level, int count);
 // The whole document as JSON, with its line end.
 std::string FoundryJournal();
-// Text as it reads in HTML: & < > " ' as entities.
-std::string HtmlEscaped(const std::string& utf8);

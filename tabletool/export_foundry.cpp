@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "core/html_text.h"
 #include "items/item_roll.h"
 #include "tabletool/export_rows.h"
 #include "tabletool/export_vtt.h"
@@ -37,21 +38,6 @@ std::string LinkResultId(int table, int target) { return "miResult" + Padded(tab
 
 std::string TableUuid(int table) {
     return std::string("Compendium.") + FoundryModuleId + "." + FoundryPackName + ".RollTable." + TableId(table);
-}
-
-std::string HtmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 std::string ExtraTableName(int table) {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "tabletool/table_odds.h"
 
 // Consecutive d20 rolls that read one line of a table: a short file gives its last line
 // for every roll beyond it, and line 20 of the armour and weapon tables sends the roll on.
@@ -14,6 +17,12 @@ struct RollRange {
     int high;
     int line;  // 0 for the roll that is sent on to another table
 };
+
+// The tables an export of these kinds holds (every table when none is given), read along
+// the search into `lines`, their paths into `paths`; false, after the message, when one
+// cannot be read.
+bool ReadExportedTables(const std::vector<std::string>& kinds, std::vector<int>& tables, TableLines& lines,
+                        std::map<int, std::string>& paths);
 
 // Whether line 20 of the table sends the roll on and lines 1 to 19 take a bonus.
 bool SendsOn(int table);

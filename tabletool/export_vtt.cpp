@@ -12,6 +12,7 @@
 #include "platform/shared/write_all.h"
 #include "items/table_numbers.h"
 #include "tabletool/command_words.h"
+#include "tabletool/export_rows.h"
 #include "tabletool/export_vtt.h"
 #include "tabletool/table_codec.h"
 
@@ -89,12 +90,9 @@ int VttExportCommand(const std::vector<std::string>& arguments) {
     if (int status = CheckKinds(kinds); status != 0) return status;
 
     std::vector<int> tables;
-    for (int table : AllTableNumbers()) {
-        if (TableOfKinds(table, kinds)) tables.push_back(table);
-    }
     TableLines lines;
     std::map<int, std::string> paths;
-    if (!ReadTablesAlongSearch(tables, lines, paths)) return 1;
+    if (!ReadExportedTables(kinds, tables, lines, paths)) return 1;
     // The table choice names every item table, so it comes with the whole set only.
     bool withChoice = kinds.empty();
 

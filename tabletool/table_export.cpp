@@ -27,6 +27,14 @@ enum ExportFormat { ExportMarkdown, ExportCsv, ExportFoundry };
 
 bool SendsOn(int table) { return SendsOnWithBonus(table); }
 
+bool ReadExportedTables(const std::vector<std::string>& kinds, std::vector<int>& tables, TableLines& lines,
+                        std::map<int, std::string>& paths) {
+    for (int table : AllTableNumbers()) {
+        if (TableOfKinds(table, kinds)) tables.push_back(table);
+    }
+    return ReadTablesAlongSearch(tables, lines, paths);
+}
+
 
 std::vector<RollRange> RangesOf(int table, const std::vector<std::string>& lines) {
     int count = static_cast<int>(lines.size());
@@ -281,12 +289,9 @@ int ExportCommand(const std::vector<std::string>& arguments) {
     if (status != 0) return status;
 
     std::vector<int> tables;
-    for (int table : AllTableNumbers()) {
-        if (TableOfKinds(table, kinds)) tables.push_back(table);
-    }
     TableLines lines;
     std::map<int, std::string> paths;
-    if (!ReadTablesAlongSearch(tables, lines, paths)) return 1;
+    if (!ReadExportedTables(kinds, tables, lines, paths)) return 1;
     // The table choice names every item table, so it comes with the whole set only.
     bool withChoice = kinds.empty();
 
