@@ -365,8 +365,10 @@ class Lifecycle(unittest.TestCase):
         self.assertEqual(lines[0], '{"cut":"short')
         self.assertEqual(lines[-1], "")
         entries = [json.loads(line) for line in lines[1:-1]]
-        self.assertEqual([(e["path"], e["status"], e["seed"]) for e in entries],
-                         [("/v1/items", 200, 77), ("/v1/count", 400, None), ("/healthz", 200, None)])
+        # A line is written as its request ends, after its answer has gone: the next
+        # request, answered at once, may end first, as in any server's access log.
+        self.assertEqual(sorted((e["path"], e["status"], str(e["seed"])) for e in entries),
+                         sorted([("/v1/items", 200, "77"), ("/v1/count", 400, "None"), ("/healthz", 200, "None")]))
         for entry in entries:
             self.assertRegex(entry["time"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$")
             self.assertGreaterEqual(entry["duration_us"], 0)
