@@ -146,10 +146,16 @@ std::string Differences(const TerminalSession& a, const TerminalSession& b, int 
                 continue;
             }
             if (++count <= 8) {
-                found += "(" + std::to_string(column) + "," + std::to_string(row) + ") U+" +
-                         std::to_string(static_cast<unsigned>(x.ch)) + " " + std::to_string(x.fg) + "/" +
-                         std::to_string(x.bg) + " against U+" + std::to_string(static_cast<unsigned>(y.ch)) +
-                         " " + std::to_string(y.fg) + "/" + std::to_string(y.bg) + "\n";
+                // Appended piece by piece: the one long sum trips g++ 12's false -Wrestrict at -O3.
+                found += "(";
+                found += std::to_string(column) + "," + std::to_string(row);
+                found += ") U+";
+                found += std::to_string(static_cast<unsigned>(x.ch)) + " " + std::to_string(x.fg) + "/" +
+                         std::to_string(x.bg);
+                found += " against U+";
+                found += std::to_string(static_cast<unsigned>(y.ch)) + " " + std::to_string(y.fg) + "/" +
+                         std::to_string(y.bg);
+                found += "\n";
             }
         }
     }
