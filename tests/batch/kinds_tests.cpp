@@ -77,6 +77,10 @@ TEST(Catalogue, ReadsTablesKindsAndNamesAndNamesTheFirstBadLine) {
         {"# one\n27\tring\tNo such table\n", false, "line 2: '27' is no table number"},
         {"38\tring\tx\n", false, "'38' is no table number"},
         {"7x\tring\tx\n", false, "'7x' is no table number"},
+        // The characters just below and above the digits, which taken for digits would
+        // make tables 29 and 20.
+        {"# two\n\n3/\tring\tx\n", false, "line 3: '3/' is no table number"},
+        {"1:\tring\tx\n", false, "line 1: '1:' is no table number"},
         {"7\tmagic ring\tx\n", false, "the kind 'magic ring' is not one word"},
         {"7\t\tx\n", false, "the kind '' is not one word"},
         {"7\tring\t\n", false, "table 7 has no name"},

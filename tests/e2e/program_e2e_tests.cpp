@@ -1,10 +1,12 @@
 // The real program on a pseudo-terminal, its screen read back through a terminal emulator.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -356,22 +358,51 @@ TEST(Program, GenerationRunOnScreenAndAnIntelligentWeapon) {
     EXPECT_EQ(s.RowText(16).substr(0, 20), std::string(20, ' '));  // the sheet is gone
 }
 
-TEST(Program, MissingTableStopsWithTheRunTimeError) {
+// Starts an item run with every table missing, by `command`, which runs the program; it
+// must stop as a missing file stops it, with the terminal as it found it.
+void ExpectMissingTableStop(const std::vector<std::string>& command) {
     std::string folder = FolderWithTables(MAGICITEMS_TABLES_DIR, "mi-e2e").string();
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::filesystem::remove(entry.path());
     }
     TerminalSession s;
-    // A copy with no tables beside it, which would stand in for the missing ones.
-    ASSERT_TRUE(s.Start({MI_LONE_MAGICITEMS}, folder, {{"MAGICITEMS_PRINTER", "/dev/null/printer"}}));
-    ASSERT_TRUE(WaitForMenu(s, Wait));
+    ASSERT_TRUE(s.Start(command, folder, {{"MAGICITEMS_PRINTER", "/dev/null/printer"}})) << s.LastError();
+    ASSERT_TRUE(WaitForMenu(s, Wait)) << s.ScreenDump();
     ASSERT_TRUE(StartItemRun(s, "1", 1, TypingWait(33, 40))) << s.ScreenDump();
     ExitStatus exit = s.WaitExit(Wait);
-    ASSERT_TRUE(exit.exited);
+    ASSERT_TRUE(exit.exited) << "still running: " << s.ScreenDump();
     EXPECT_EQ(exit.status, 2);
     EXPECT_TRUE(s.WaitForScreenContains("Runtime error 002 at 0007:", Wait)) << s.ScreenDump();
     EXPECT_TRUE(SameModes(s.MasterTermios(), s.InitialTermios()));
     RemoveFolder(folder);
+}
+
+TEST(Program, MissingTableStopsWithTheRunTimeError) {
+    // A copy with no tables beside it, which would stand in for the missing ones.
+    ExpectMissingTableStop({MI_LONE_MAGICITEMS});
+}
+
+// The note on the missing table goes to standard error on the way out. When that is a
+// pipe nobody reads, full and set not to block, the note is dropped: the program still
+// ends, with the same status, instead of waiting for room that never comes.
+TEST(Program, MissingTableNoteNeverWaitsOnAFullStandardError) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[0], F_SETFD, FD_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK), 0);
+    std::size_t filled = 0;
+    const std::string block(4096, 'x');
+    for (ssize_t n; (n = write(ends[1], block.data(), block.size())) > 0;) filled += static_cast<std::size_t>(n);
+    // A block is written whole or not at all, so the last bytes of room go one by one.
+    for (; write(ends[1], "x", 1) == 1; ++filled) {}
+    ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << std::strerror(errno);
+    ASSERT_GT(filled, 0u);
+    // The terminal is the program's standard input and output; the shell puts the pipe,
+    // which the program inherits as it stands, in place of its standard error.
+    ExpectMissingTableStop({"/bin/sh", "-c", "exec \"$0\" 2>&" + std::to_string(ends[1]), MI_LONE_MAGICITEMS});
+    // The read end was held open all along: a write met a full pipe, not a broken one.
+    close(ends[1]);
+    close(ends[0]);
 }
 
 TEST(Program, RefusesToRunWithoutATerminal) {
