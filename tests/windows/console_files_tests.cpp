@@ -3,15 +3,21 @@
 // readable text.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tablefile/table_scramble.h"
 #include "platform/batch/streams.h"
 #include "platform/shared/kept_file.h"
+#include "platform/shared/write_all.h"
 #include "platform/shared/table_search.h"
 #include "platform/windows/console.h"
 #include "platform/windows/files.h"
@@ -307,6 +313,40 @@ TEST_F(ConsoleFiles, AReadableTableIsReadAsTheTableFileItStandsFor) {
             EXPECT_EQ(WinCloseFile(handle), 0);
         }
     }
+}
+
+// As many tables open at once as a PC's program could have: one more is error 4, and
+// closing one makes room again.
+TEST_F(ConsoleFiles, SixteenFilesAreOpenAtOnceAndTheNextIsError4) {
+    WriteAll("table7.dat", "a table");
+    std::vector<FileHandle> open;
+    for (int i = 0; i < 16; ++i) {
+        FileHandle handle = -1;
+        ASSERT_EQ(WinOpenForReading("table7.dat", &handle, nullptr), 0) << "file " << i + 1;
+        open.push_back(handle);
+    }
+    FileHandle handle = -1;
+    EXPECT_EQ(WinOpenForReading("table7.dat", &handle, nullptr), 4);
+    EXPECT_EQ(WinCreateForWriting("items.eld", &handle), 4);
+    EXPECT_EQ(WinCloseFile(open.back()), 0);
+    open.pop_back();
+    ASSERT_EQ(WinOpenForReading("table7.dat", &handle, nullptr), 0);
+    open.push_back(handle);
+    for (FileHandle h : open) EXPECT_EQ(WinCloseFile(h), 0);
+}
+
+// The table tool's writes: a write that takes a single byte has written it, not found a
+// full disk.
+TEST_F(ConsoleFiles, AWriteOfOneByteIsWritten) {
+    int fd = _open("one.txt", _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0666);
+    ASSERT_GE(fd, 0);
+    for (const char* bytes : {"x", "\n", "two"}) {
+        std::size_t written = 99;
+        EXPECT_EQ(::WriteAll(fd, bytes, std::strlen(bytes), &written), 0) << bytes;
+        EXPECT_EQ(written, std::strlen(bytes)) << bytes;
+    }
+    _close(fd);
+    EXPECT_EQ(ReadAll("one.txt"), "x\ntwo");
 }
 
 }  // namespace
