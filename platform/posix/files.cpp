@@ -46,23 +46,6 @@ ReadLimit* LimitFor(int handle) {
     return nullptr;
 }
 
-// Opens a file that must be a plain file. Opened without blocking, so that a FIFO, a
-// device or a socket under the name cannot hold the program where Ctrl-C does not reach
-// it, and checked with fstat() before any byte is read or written.
-int OpenPlainFile(const std::string& path, int flags, FileHandle* handle, struct stat* info) {
-    int fd;
-    do {
-        fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno;
-    if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
-        close(fd);
-        return EISDIR;  // anything but a plain file is refused as a folder is: error 5
-    }
-    *handle = fd;
-    return 0;
-}
-
 // The name as it stands in the current directory: the PC compares names without regard
 // to case, so table28.dat must find Table28.dat and ABC.eld must find abc.eld.
 std::string NameOnDisk(const char* name) {
@@ -82,6 +65,23 @@ std::string NameOnDisk(const char* name) {
 }
 
 }  // namespace
+
+// Opens a file that must be a plain file. Opened without blocking, so that a FIFO, a
+// device or a socket under the name cannot hold the program where Ctrl-C does not reach
+// it, and checked with fstat() before any byte is read or written.
+int OpenPlainFile(const std::string& path, int flags, FileHandle* handle, struct stat* info) {
+    int fd;
+    do {
+        fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+        close(fd);
+        return EISDIR;  // anything but a plain file is refused as a folder is: error 5
+    }
+    *handle = fd;
+    return 0;
+}
 
 int ErrorNumberForOpen(int error) {
     switch (error) {

@@ -2,10 +2,18 @@
 // too (the Unix terminal's printer is unix/printer.cpp).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
+
+// Opens a file that must be a plain file. Opened without blocking, so that a FIFO, a
+// device or a socket under the name cannot hold the program where Ctrl-C does not reach
+// it, and checked with fstat() before any byte is read or written. 0, or an errno: EISDIR
+// for anything but a plain file, with what it is in `info`.
+int OpenPlainFile(const std::string& path, int flags, FileHandle* handle, struct stat* info);
 
 // The PC error number for an errno of a failed open, read or write.
 int ErrorNumberForOpen(int error);

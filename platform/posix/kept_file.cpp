@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/files.h"
 #include "tablefile/table_sizes.h"
 
 namespace {
@@ -29,20 +30,17 @@ std::string TooLarge() {
 
 bool ReadKeptFile(const char* path, std::string* contents, std::string* why) {
     contents->clear();
-    // Without waiting, so that a FIFO with no writer cannot hold the program, and looked at
-    // before a byte is read.
-    int fd;
-    do {
-        fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        *why = std::string("cannot be read: ") + std::strerror(errno);
+    // As a table is opened: without waiting, so that a FIFO with no writer cannot hold the
+    // program, and looked at before a byte is read.
+    struct stat info {};
+    FileHandle fd = -1;
+    int error = OpenPlainFile(path, O_RDONLY, &fd, &info);
+    if (error == EISDIR) {
+        *why = std::string("it is ") + WhatItIs(info.st_mode) + ", not a plain file";
         return false;
     }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *why = std::string("it is ") + WhatItIs(info.st_mode) + ", not a plain file";
-        close(fd);
+    if (error != 0) {
+        *why = std::string("cannot be read: ") + std::strerror(error);
         return false;
     }
     if (info.st_size > static_cast<off_t>(LargestReadableTable)) {
