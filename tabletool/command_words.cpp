@@ -24,10 +24,14 @@ int TakeKindArgument(const std::vector<std::string>& arguments, std::size_t& i, 
     return 0;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 int TakeTablesFolder(const std::string& folder) {
     if (folder.empty()) return 0;
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (!IsFolder(folder)) {
         return CommandUsage("'" + folder + "': no such folder");
     }
     AddTablesFolder(folder.c_str());

@@ -16,6 +16,9 @@ int CommandUsage(const std::string& message);
 // taken, -1 when arguments[i] is no --kind, else the exit status of a usage error.
 int TakeKindArgument(const std::vector<std::string>& arguments, std::size_t& i, std::vector<std::string>& kinds);
 
+// Whether `path` names a folder (through a link too).
+bool IsFolder(const std::string& path);
+
 // DIR, where it is given, is looked in first, as magicitems --tables DIR has it. A folder
 // typed by hand that is not there is a misspelling: the default tables in its stead would
 // look like an answer. 0, or the status of the usage error.
